@@ -1,0 +1,57 @@
+#pragma once
+// One diagram: the file it lives in, its states and its connections, in order. Passive: the
+// canvas, the dialogs and the file commands change it only through these operations (and by
+// writing a state's stateId or a connection's transitions in place).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/connection.h"
+#include "model/state.h"
+
+class IctModel {
+public:
+    IctModel() = default;
+    IctModel(const IctModel&) = delete;
+    IctModel& operator=(const IctModel&) = delete;
+    ~IctModel();
+
+    void setFileName(std::string path) { fileName = std::move(path); }
+    const std::string& getFileName() const { return fileName; }
+
+    // Writes the diagram to fileName (through a temporary file beside it, then a rename, so the
+    // previous file survives any failure). 1 on success or with an empty fileName; 0 when the
+    // file could not be written, with the reason in saveError().
+    int saveToFile();
+    const std::string& saveError() const { return lastSaveError; }
+    // Replaces the diagram by the contents of fileName. 1 on success (also for a damaged file,
+    // read as far as it goes) or an empty fileName; 0 when the file cannot be opened.
+    int loadFromFile();
+    void removeAll();
+
+    int addState(std::unique_ptr<State> state);
+    // Unlink only: the caller owns what comes back (null when absent).
+    std::unique_ptr<State> removeState(State* state);
+    int addConnection(std::unique_ptr<Connection> connection);
+    std::unique_ptr<Connection> removeConnection(Connection* connection);
+    // Deletes every connection from or to the state; the state must not be null.
+    int removeConnectionsOf(State* state);
+
+    // Hit tests in diagram units; on a hit the position goes to index, on a miss it is unchanged.
+    State* stateAtRim(int x, int y, int16_t& index) const;   // 144 <= d^2 <= 361
+    State* stateAtDisc(int x, int y, int16_t& index) const;  // d^2 <= 225
+    Connection* connectionAtStart(int x, int y, int first) const;  // first point within +-2
+    Connection* connectionAtEnds(int x, int y) const;              // first or last point
+
+    // Writes the transition listing beside fileName, with the extension "in".
+    void exportTransitions() const;
+
+    std::vector<std::unique_ptr<Connection>> connections;
+    std::vector<std::unique_ptr<State>> states;
+
+private:
+    std::string fileName;
+    std::string lastSaveError;
+};

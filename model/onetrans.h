@@ -1,0 +1,40 @@
+#pragma once
+// One transition of a connection: what fires it (input messages, predicates) and what it does
+// (output messages with their receivers, actions). Owns every item and predicate.
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/archiveobject.h"
+#include "model/icobject.h"
+
+using ItemList = std::vector<std::unique_ptr<ICObject>>;
+
+class OneTrans : public ArchiveObject {
+public:
+    OneTrans() = default;
+
+    const ClassEntry& classOf() const override;
+    void storeTo(ArchiveWriter& out) const override;
+    void getFrom(ArchiveReader& in) override;
+
+    int appendInMessage(std::unique_ptr<ICObject> item);
+    int appendPredicate(std::string predicate);
+    int appendOutIC(std::unique_ptr<ICObject> item);
+    int appendOutMessage(std::unique_ptr<ICObject> item);
+    int appendAction(std::unique_ptr<ICObject> item);
+
+    // Writes the body of this transition's block of the transition listing (input messages to
+    // actions), lines ending in CR LF.
+    void writeText(std::ostream& out) const;
+
+    // Pairing invariant: outMessages and outICs have equal lengths; outICs[i] receives
+    // outMessages[i]. Emptying a list is clear() on it.
+    std::vector<std::string> predicates;
+    ItemList outMessages;
+    ItemList inMessages;
+    ItemList outICs;
+    ItemList actions;
+};

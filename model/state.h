@@ -1,0 +1,20 @@
+#pragma once
+// A numbered state: a circle of radius 15 at (x, y) in diagram units.
+
+#include <cstdint>
+
+#include "model/archiveobject.h"
+
+class State : public ArchiveObject {
+public:
+    State() = default;
+    State(int16_t stateId, int16_t x, int16_t y) : y(y), x(x), stateId(stateId) {}
+
+    const ClassEntry& classOf() const override;
+    void storeTo(ArchiveWriter& out) const override;
+    void getFrom(ArchiveReader& in) override;
+
+    int16_t y = 0;
+    int16_t x = 0;
+    int16_t stateId = 0;
+};

@@ -1,0 +1,99 @@
+#include "platform/qtprompts.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+
+#include "platform/latin1.h"
+
+namespace tarvel {
+namespace {
+
+QMessageBox::Icon toQt(Icon icon) {
+    switch (icon) {
+        case Icon::Information:
+            return QMessageBox::Information;
+        case Icon::Question:
+            return QMessageBox::Question;
+        case Icon::Warning:
+            return QMessageBox::Warning;
+        case Icon::Error:
+            return QMessageBox::Critical;
+        case Icon::None:
+            break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButton toQt(Answer a) {
+    switch (a) {
+        case Answer::Yes:
+            return QMessageBox::Yes;
+        case Answer::No:
+            return QMessageBox::No;
+        case Answer::Cancel:
+            return QMessageBox::Cancel;
+        case Answer::Ok:
+            break;
+    }
+    return QMessageBox::Ok;
+}
+
+}  // namespace
+
+QWidget* QtPrompts::owner() const {
+    QWidget* w = QApplication::activeWindow();
+    return w ? w : parent;
+}
+
+void QtPrompts::message(const std::string& caption, const std::string& text, Icon icon) {
+    QMessageBox box(toQt(icon), toQString(caption), toQString(text), QMessageBox::Ok, owner());
+    box.exec();
+}
+
+Answer QtPrompts::ask(const std::string& caption, const std::string& text, Buttons buttons,
+                      Answer defaultAnswer, Icon icon) {
+    QMessageBox::StandardButtons set = QMessageBox::Ok;
+    if (buttons == Buttons::YesNo) {
+        set = QMessageBox::Yes | QMessageBox::No;
+    } else if (buttons == Buttons::YesNoCancel) {
+        set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    }
+    QMessageBox box(toQt(icon), toQString(caption), toQString(text), set, owner());
+    box.setDefaultButton(toQt(defaultAnswer));
+    switch (box.exec()) {
+        case QMessageBox::Yes:
+            return Answer::Yes;
+        case QMessageBox::No:
+            return Answer::No;
+        case QMessageBox::Ok:
+            return Answer::Ok;
+        default:
+            // Escape or the close button: the safe answer of the box.
+            return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
+    }
+}
+
+std::optional<std::string> QtPrompts::chooseFile(const std::string& title, const std::string& dir,
+                                                 const std::string& initialName,
+                                                 const std::string& filter) {
+    QFileDialog dialog(owner(), toQString(title), QFile::decodeName(dir.c_str()), toQString(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile);  // the chosen file need not exist
+    dialog.setOption(QFileDialog::ReadOnly, false);
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    }
+    if (!initialName.empty() && initialName.find('*') == std::string::npos) {
+        dialog.selectFile(toQString(initialName));
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    // Paths are file-system bytes, not Latin-1 texts.
+    return QFile::encodeName(dialog.selectedFiles().first()).toStdString();
+}
+
+}  // namespace tarvel

@@ -1,0 +1,95 @@
+#include "platform/resourcefile.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QResource>
+#include <QUiLoader>
+#include <QWidget>
+
+namespace tarvel {
+namespace {
+
+constexpr const char* fileName = "ictype.vrf";
+constexpr const char* mapRoot = "/vrf";
+
+QStringList searchDirs;
+QString registeredPath;
+QDateTime registeredStamp;
+
+// Makes the resource file's contents reachable under ":/vrf". Re-registers when a different or
+// changed file is found, so that what is loaded always comes from the file in force now.
+bool mount() {
+    QString path = resourceFilePath();
+    if (path.isEmpty()) {
+        if (!registeredPath.isEmpty()) {
+            QResource::unregisterResource(registeredPath, mapRoot);
+            registeredPath.clear();
+        }
+        return false;
+    }
+    QDateTime stamp = QFileInfo(path).lastModified();
+    if (path == registeredPath && stamp == registeredStamp) {
+        return true;
+    }
+    if (!registeredPath.isEmpty()) {
+        QResource::unregisterResource(registeredPath, mapRoot);
+        registeredPath.clear();
+    }
+    if (!QResource::registerResource(path, mapRoot)) {
+        return false;
+    }
+    registeredPath = path;
+    registeredStamp = stamp;
+    return true;
+}
+
+}  // namespace
+
+QString resourceFilePath() {
+    QStringList dirs = searchDirs;
+    if (dirs.isEmpty()) {
+        dirs << QDir::currentPath();
+        if (QCoreApplication::instance()) {
+            dirs << QCoreApplication::applicationDirPath();
+        }
+    }
+    for (const QString& dir : dirs) {
+        QFileInfo info(QDir(dir), fileName);
+        if (info.isFile() && info.isReadable()) {
+            return info.absoluteFilePath();
+        }
+    }
+    return {};
+}
+
+void setResourceSearchDirs(const QStringList& dirs) { searchDirs = dirs; }
+
+std::unique_ptr<QWidget> loadForm(const QString& name, QWidget* parent) {
+    if (!mount()) {
+        return nullptr;
+    }
+    QFile file(QStringLiteral(":/vrf/%1.ui").arg(name));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return nullptr;
+    }
+    QUiLoader loader;
+    std::unique_ptr<QWidget> form(loader.load(&file, parent));
+    return form;
+}
+
+QIcon loadBitmap(const QString& name) {
+    if (!mount()) {
+        return {};
+    }
+    QString path = QStringLiteral(":/vrf/bitmaps/%1.svg").arg(name);
+    if (!QFile::exists(path)) {
+        return {};
+    }
+    return QIcon(path);
+}
+
+}  // namespace tarvel

@@ -1,0 +1,28 @@
+#pragma once
+// The resource file "ictype.vrf": the dialogs (Qt Designer forms "<name>.ui"), the menu and the
+// tool-bar pictures ("bitmaps/<name>.svg"), loaded by name. Looked for in the working directory
+// first, then beside the executable. Nothing here shows a message: a missing file or resource
+// is reported to the caller, which then shows nothing (the system's rule).
+
+#include <QIcon>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QWidget;
+
+namespace tarvel {
+
+// The path of the resource file that would be used now, or empty when there is none.
+QString resourceFilePath();
+// Tests: look only in these directories (empty list: back to the working directory, then
+// beside the executable).
+void setResourceSearchDirs(const QStringList& dirs);
+
+// Loads the form "<name>.ui" as a new widget with the given parent; null when the file or the
+// resource is missing.
+std::unique_ptr<QWidget> loadForm(const QString& name, QWidget* parent);
+// The picture "bitmaps/<name>.svg" as an icon; a null icon when missing.
+QIcon loadBitmap(const QString& name);
+
+}  // namespace tarvel
