@@ -25,10 +25,11 @@ const CliCommand table[] = {
 // clang-format on
 
 void printOverview(std::FILE* out) {
-    std::fputs("Usage: tarvel-cli COMMAND ARGUMENTS...\n"
-               "       tarvel-cli COMMAND --help\n"
-               "Commands:\n",
-               out);
+    std::fputs(
+        "Usage: tarvel-cli COMMAND ARGUMENTS...\n"
+        "       tarvel-cli COMMAND --help\n"
+        "Commands:\n",
+        out);
     for (const CliCommand& c : table) {
         std::fprintf(out, "  %.*s %.*s\n", static_cast<int>(c.name.size()), c.name.data(),
                      static_cast<int>(c.arguments.size()), c.arguments.data());
@@ -40,13 +41,19 @@ void printCommandUsage(std::FILE* out, const CliCommand& c) {
                  c.name.data(), static_cast<int>(c.arguments.size()), c.arguments.data());
 }
 
-bool isHelp(std::string_view arg) { return arg == "--help" || arg == "-h"; }
+bool isHelp(std::string_view arg) {
+    return arg == "--help" || arg == "-h";
+}
 
-void reportToStderr(const std::string& text) { std::fprintf(stderr, "ERROR!: %s\n", text.c_str()); }
+void reportToStderr(const std::string& text) {
+    std::fprintf(stderr, "ERROR!: %s\n", text.c_str());
+}
 
 }  // namespace
 
-std::span<const CliCommand> commands() { return table; }
+std::span<const CliCommand> commands() {
+    return table;
+}
 
 int runCommandLine(int argc, char** argv) {
     setArchiveReporter(reportToStderr);
