@@ -37,8 +37,6 @@ public:
 
     // An archive error happened (unknown class, bad class index).
     bool hasError() const { return error; }
-    // Nothing more can be read: an error, or the end of the data.
-    bool atEnd() const { return error || cur == end; }
     std::size_t remaining() const { return static_cast<std::size_t>(end - cur); }
 
 private:
