@@ -36,10 +36,13 @@ void ArchiveWriter::putString(std::string_view text) {
              std::to_string(maxTextLength) + " bytes fit in a diagram file");
         text = {};
     }
+    room(text.size() + 1 + 13);  // one check for the length, the text and its zero byte
     putLong(static_cast<int32_t>(text.size()));
     if (!text.empty()) {
-        append(text);
-        append(std::string_view("", 1));
+        char* p = out.get() + used;
+        std::memcpy(p, text.data(), text.size());
+        p[text.size()] = '\0';
+        used += text.size() + 1;
     }
 }
 
