@@ -1,5 +1,6 @@
 #include "dialogs/dialoglines.h"
 
+#include <locale.h>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSignalBlocker>
@@ -9,7 +10,6 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
-#include <locale.h>
 
 #include "dialogs/dialogtexts.h"
 #include "model/wordreader.h"
@@ -19,7 +19,9 @@
 namespace tarvel {
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 std::size_t skipDigits(std::string_view text, std::size_t i) {
     while (i < text.size() && isDigit(text[i])) {
@@ -136,9 +138,8 @@ std::optional<float> readFuzzy(std::string_view text) {
 std::string formatFuzzy(float value) {
     // Two decimals always give at least four characters, so the width 3 never pads.
     char buffer[64];
-    auto [end, ec] =
-        std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
-                      std::chars_format::fixed, 2);
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
+                                   std::chars_format::fixed, 2);
     return ec == std::errc() ? std::string(buffer, end) : std::string("0.00");
 }
 
@@ -156,7 +157,9 @@ SplitLine splitLine(std::string_view line, int count) {
     return split;
 }
 
-std::string lineText(const QListWidgetItem& item) { return fromQString(item.text()); }
+std::string lineText(const QListWidgetItem& item) {
+    return fromQString(item.text());
+}
 
 QListWidgetItem* appendLine(QListWidget& list, std::string_view line) {
     auto* item = new QListWidgetItem(toQString(std::string(line)));

@@ -16,9 +16,9 @@ class QString;
 
 namespace tarvel {
 
-inline constexpr std::size_t maxWord = 99;      // names, fuzzy texts, file names, rests
-inline constexpr std::size_t maxLine = 149;     // a list line
-inline constexpr int maxListLines = 32767;      // list positions are 16-bit
+inline constexpr std::size_t maxWord = 99;   // names, fuzzy texts, file names, rests
+inline constexpr std::size_t maxLine = 149;  // a list line
+inline constexpr int maxListLines = 32767;   // list positions are 16-bit
 
 // Shows the dialog input error box ("Error") with text; answers 0 for the callback to return.
 int refuse(const std::string& text);

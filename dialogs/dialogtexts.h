@@ -17,21 +17,24 @@ inline constexpr const char* fuzzyTextTooLong = "The fuzzy value is longer than 
 inline constexpr const char* fuzzyValueTooLarge = "The fuzzy value is too large!";
 inline constexpr const char* inOtherInfoTooLong =
     "The fuzzy value and the parameter are longer than 99 characters together!";
-inline constexpr const char* messageLineTooLong = "The message line would be longer than 149 characters!";
+inline constexpr const char* messageLineTooLong =
+    "The message line would be longer than 149 characters!";
 inline constexpr const char* predicateTooLong = "The predicate is longer than 149 characters!";
 inline constexpr const char* icIdOutOfRange = "The IC ID must lie between -32768 and 32767!";
 inline constexpr const char* icNameTooLong = "The IC name is longer than 99 characters!";
-inline constexpr const char* parameterTooLong = "The message parameter is longer than 99 characters!";
+inline constexpr const char* parameterTooLong =
+    "The message parameter is longer than 99 characters!";
 inline constexpr const char* actionNameTooLong = "The action name is longer than 99 characters!";
 inline constexpr const char* fileNameTooLong = "The file name is longer than 99 characters!";
 inline constexpr const char* actionInfoTooLong =
     "The file name and the parameters are longer than 99 characters together!";
-inline constexpr const char* actionLineTooLong = "The action line would be longer than 149 characters!";
+inline constexpr const char* actionLineTooLong =
+    "The action line would be longer than 149 characters!";
 inline constexpr const char* listFull = "The list is full (at most 32767 lines)!";
-inline constexpr const char* tooManyTransitions =
-    "The connection already has 32767 transitions!";
+inline constexpr const char* tooManyTransitions = "The connection already has 32767 transitions!";
 // "%1" is the field, as in "The message name".
-inline constexpr const char* notLatin1 = "%1 holds a character outside Latin-1, which cannot be stored!";
+inline constexpr const char* notLatin1 =
+    "%1 holds a character outside Latin-1, which cannot be stored!";
 
 // The message types of the output message dialog; the index is the type, and types 1 to 5 send
 // to the IC id 1 - type.

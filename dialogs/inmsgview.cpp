@@ -12,6 +12,7 @@
 InMsgView::InMsgView(const QRect& frame, QWidget* parent, Qt::WindowFlags style, int16_t kind,
                      const IctModel& model)
     : QDialog(parent, style), kind(kind), appView(parent) {
+    setObjectName(QStringLiteral("InMsgView"));
     setWindowTitle(QString::fromLatin1(dialogtext::tableTitle));
     setGeometry(parent ? QRect(parent->mapToGlobal(frame.topLeft()), frame.size()) : frame);
 

@@ -211,7 +211,9 @@ int InMessDlg::cancelClicked() {
     return 1;
 }
 
-int InMessDlg::enterHit() { return 1; }
+int InMessDlg::enterHit() {
+    return 1;
+}
 
 void InMessDlg::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {

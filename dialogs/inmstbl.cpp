@@ -72,7 +72,9 @@ int InMsTbl::setColumnWidth(int column, int width) {
     return 1;
 }
 
-int InMsTbl::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows(); }
+int InMsTbl::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : rows();
+}
 
 int InMsTbl::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : numColumns;

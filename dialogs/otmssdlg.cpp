@@ -4,6 +4,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <mutex>
 #include <string>
 
@@ -22,9 +24,13 @@ namespace {
 // Type 0 sends to the IC id typed by the user; types 1 to 5 to the code 1 - type.
 constexpr int broadcastType = 2;
 
-int typeOfId(int id) { return id >= -4 && id <= 0 ? 1 - id : 0; }
+int typeOfId(int id) {
+    return id >= -4 && id <= 0 ? 1 - id : 0;
+}
 
-int numberWord(const std::string& word) { return WordReader(word).number(); }
+int numberWord(const std::string& word) {
+    return WordReader(word).number();
+}
 
 }  // namespace
 

@@ -2,9 +2,8 @@
 
 #include <QLineEdit>
 #include <QListWidget>
-#include <algorithm>
+#include <QSignalBlocker>
 #include <mutex>
-#include <string>
 
 #include "app/appstate.h"
 #include "dialogs/dialoglines.h"
@@ -88,7 +87,9 @@ int STDlg::cancelBtn() {
     return 1;
 }
 
-int STDlg::selectItem() { return 1; }
+int STDlg::selectItem() {
+    return 1;
+}
 
 int STDlg::addItem() {
     QListWidget* list = transitionList();

@@ -19,8 +19,8 @@ class STDlg : public tarvel::ResourceDialog {
 public:
     // ok := 1 when the form "STranD" was loaded. A missing state id (a connection of a damaged
     // file) leaves its field empty. conn must not be null.
-    STDlg(QWidget* parent, int16_t& ok, std::optional<int16_t> fromId,
-          std::optional<int16_t> toId, Connection* conn);
+    STDlg(QWidget* parent, int16_t& ok, std::optional<int16_t> fromId, std::optional<int16_t> toId,
+          Connection* conn);
     ~STDlg() override;
 
     // Callbacks of the form; each answers 1 when it did its work.

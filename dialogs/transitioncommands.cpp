@@ -26,4 +26,6 @@ int editTransitions(QWidget* parent, Connection& connection) {
 }
 
 // Waits for the main window: view.canvas->getModel().
-int showItemTable(IctView&, int) { return 0; }
+int showItemTable(IctView&, int) {
+    return 0;
+}

@@ -29,7 +29,7 @@ T& find(QWidget& root, const char* name) {
 
 bool typeable(const QString& text) {
     for (QChar c : text) {
-        if (c.unicode() < 0x20 || c.unicode() > 0xFF) {
+        if (c.unicode() < 0x20 || c.unicode() > 0x7E) {
             return false;
         }
     }
@@ -38,9 +38,15 @@ bool typeable(const QString& text) {
 
 }  // namespace
 
-QLineEdit& edit(QWidget& root, const char* name) { return find<QLineEdit>(root, name); }
-QListWidget& list(QWidget& root, const char* name) { return find<QListWidget>(root, name); }
-QComboBox& combo(QWidget& root, const char* name) { return find<QComboBox>(root, name); }
+QLineEdit& edit(QWidget& root, const char* name) {
+    return find<QLineEdit>(root, name);
+}
+QListWidget& list(QWidget& root, const char* name) {
+    return find<QListWidget>(root, name);
+}
+QComboBox& combo(QWidget& root, const char* name) {
+    return find<QComboBox>(root, name);
+}
 
 void type(QWidget& root, const char* name, const QString& text) {
     QLineEdit& field = edit(root, name);
@@ -119,7 +125,9 @@ void DialogTest::SetUp() {
     modifiedFlag = 0;
 }
 
-void DialogTest::TearDown() { tarvel::setResourceSearchDirs({}); }
+void DialogTest::TearDown() {
+    tarvel::setResourceSearchDirs({});
+}
 
 QStringList DialogTest::errors() const {
     QStringList texts;

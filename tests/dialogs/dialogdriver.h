@@ -2,11 +2,11 @@
 // Driving the transition dialogs in tests: controls found by name, buttons pressed through the
 // callback their form binds, lines selected with the mouse, and a script of the modal runs.
 
+#include <gtest/gtest.h>
 #include <QString>
 #include <QStringList>
 #include <deque>
 #include <functional>
-#include <gtest/gtest.h>
 #include <memory>
 
 #include "model/ictmodel.h"
@@ -25,7 +25,7 @@ QLineEdit& edit(QWidget& root, const char* name);
 QListWidget& list(QWidget& root, const char* name);
 QComboBox& combo(QWidget& root, const char* name);
 
-// Replaces the field's text by typing it (characters that cannot be typed are pasted).
+// Replaces the field's text by typing it (texts beyond printable ASCII are pasted).
 void type(QWidget& root, const char* name, const QString& text);
 // Clicks the one button whose form binds it to the callback method.
 void press(QWidget& root, const char* method);
@@ -72,3 +72,8 @@ struct Diagram {
 };
 
 }  // namespace driver
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}

@@ -34,8 +34,7 @@ TEST_F(TransitionDialog, OpensWithStateIdsAndNumberedEntriesThenAddAppendsWithBl
         EXPECT_EQ(lines(d, "TList"), QStringList({"Transition1", "Transition2"}));
         EXPECT_EQ(selectedRow(d, "TList"), 1);
         press(d, "addItem");
-        EXPECT_EQ(lines(d, "TList"),
-                  QStringList({"Transition1", "Transition2", "Transition 3"}));
+        EXPECT_EQ(lines(d, "TList"), QStringList({"Transition1", "Transition2", "Transition 3"}));
         EXPECT_EQ(selectedRow(d, "TList"), 2);
         EXPECT_EQ(diagram.connection->transitions.size(), 3u);
         EXPECT_EQ(modifiedFlag, 1);
@@ -166,8 +165,7 @@ TEST_F(TransitionDialog, MessageButtonsOpenTheTransitionJustAdded) {
         });
     editTransitions(nullptr, *diagram.connection);
     ASSERT_EQ(diagram.connection->transitions.size(), 1u);
-    EXPECT_EQ(diagram.connection->transitions[0]->predicates,
-              std::vector<std::string>({"x > 1"}));
+    EXPECT_EQ(diagram.connection->transitions[0]->predicates, std::vector<std::string>({"x > 1"}));
 }
 
 TEST_F(TransitionDialog, ConnectionWithAMissingStateOpensWithEmptyFields) {
