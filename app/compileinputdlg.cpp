@@ -1,6 +1,7 @@
 #include "app/compileinputdlg.h"
 
 #include <QBoxLayout>
+#include <QFontDatabase>
 #include <QPlainTextEdit>
 #include <QTextDocument>
 #include <mutex>
@@ -12,6 +13,7 @@
 #include "platform/paths.h"
 #include "platform/prompts.h"
 #include "platform/textfile.h"
+#include "model/filebytes.h"
 
 namespace {
 
@@ -30,14 +32,14 @@ QWidget* withCallbacks(QWidget* parent) {
 }
 
 // The file's lines, each followed by a line end, whatever line ends the file used.
-std::optional<std::string> readText(const std::string& path) {
-    std::optional<std::string> bytes = tarvel::readWholeFile(tarvel::localPath(path));
-    if (!bytes) {
+std::optional<std::string> readText(const std::string& path, std::string& error) {
+    std::string bytes;
+    if (!tarvel::readFileBytes(tarvel::localPath(path), bytes, error)) {
         return std::nullopt;
     }
     std::string text;
-    text.reserve(bytes->size());
-    for (const std::string& line : tarvel::splitLines(*bytes)) {
+    text.reserve(bytes.size());
+    for (const std::string& line : tarvel::splitLines(bytes)) {
         text += line;
         text += '\n';
     }
@@ -54,13 +56,15 @@ CompileInputDlg::CompileInputDlg(const std::string& path, QWidget* parent)
     text = new QPlainTextEdit(formWidget());
     text->setObjectName("text");
     text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));  // columns line up
     if (auto* layout = qobject_cast<QBoxLayout*>(formWidget()->layout())) {
         layout->insertWidget(1, text, 1);
+        resize(1000, 380);
     } else {
         text->setGeometry(50, 60, 900, 245);
     }
 
-    std::optional<std::string> contents = readText(path);
+    std::optional<std::string> contents = readText(path, error);
     if (!contents) {
         return;
     }
@@ -93,8 +97,9 @@ int CompileInputDlg::save() {
     if (!plain.empty() && plain.back() != '\n') {
         bytes += "\r\n";
     }
-    if (!tarvel::replaceFile(tarvel::localPath(inputFile), bytes)) {
-        tarvel::prompts().message("Error", cannotWriteText(inputFile), tarvel::Icon::Error);
+    std::string writeError;
+    if (!tarvel::replaceFileBytes(tarvel::localPath(inputFile), bytes, writeError)) {
+        tarvel::prompts().message("Error", writeError + ".", tarvel::Icon::Error);
         return 0;
     }
     result = Saved;
@@ -131,7 +136,7 @@ std::optional<int> runCompileInput(QWidget* parent, const std::string& path) {
         return std::nullopt;
     }
     if (!dialog.fileRead()) {
-        tarvel::prompts().message("Error", cannotReadText(path), tarvel::Icon::Error);
+        tarvel::prompts().message("Error", dialog.readError() + ".", tarvel::Icon::Error);
         return std::nullopt;
     }
     tarvel::runModal(dialog);

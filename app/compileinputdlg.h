@@ -22,6 +22,8 @@ public:
     CompileInputDlg(const std::string& path, QWidget* parent);
 
     bool fileRead() const { return read; }
+    // Why the file could not be read.
+    const std::string& readError() const { return error; }
 
     int save();
     int useOld();
@@ -33,6 +35,7 @@ public:
 private:
     QPlainTextEdit* text = nullptr;
     bool read = false;
+    std::string error;
 };
 
 // Shows the review dialog for path and answers its result. Nothing when it could not be shown:

@@ -7,12 +7,11 @@
 #include <vector>
 
 #include "app/projectsettings.h"
-#include "app/projecttexts.h"
 #include "model/ictmodel.h"
 #include "model/wordreader.h"
 #include "platform/paths.h"
 #include "platform/prompts.h"
-#include "platform/textfile.h"
+#include "model/filebytes.h"
 
 namespace {
 
@@ -289,15 +288,21 @@ ExportSummary exportProjectIn(const std::string& icManagerDir) {
     }
 
     const std::string icDatPath = tarvel::joinPath(icManagerDir, "ic.dat");
-    if (!tarvel::replaceFile(icDatPath, sets.icDat(words))) {
+    std::string error;
+    if (!tarvel::replaceFileBytes(icDatPath, sets.icDat(words), error)) {
+        // Compiling a stale ic.dat in the belief that it is new would mislead.
         ++summary.reports;
-        tarvel::prompts().message("Error", cannotWriteText(icDatPath),
+        tarvel::prompts().message("Error", error + ".",
                                   tarvel::Icon::Error);
     } else {
         summary.icDatWritten = true;
     }
     for (auto& model : loaded) {
-        model->exportTransitions();
+        if (model->tryExportTransitions(error) == 0) {
+            // A missing listing would otherwise pass for a written one.
+            ++summary.reports;
+            tarvel::prompts().message("Error", error, tarvel::Icon::Error);
+        }
         model.reset();
     }
     return summary;

@@ -88,9 +88,10 @@ int ProjectFileDlg::okPressed() {
     for (int i = 0; i < fileList->count(); ++i) {
         entries.push_back(tarvel::fromQString(fileList->item(i)->text()));
     }
-    if (!writeFileList(projectFile, entries)) {
+    std::string error;
+    if (!writeFileList(projectFile, entries, error)) {
         // Closing now would lose the edited list without a word; the dialog stays open.
-        tarvel::prompts().message("Error", cannotWriteText(projectFile), tarvel::Icon::Error);
+        tarvel::prompts().message("Error", error + ".", tarvel::Icon::Error);
         return 0;
     }
     accept();

@@ -44,7 +44,8 @@ std::vector<std::string> readFileList(const std::string& projectFile) {
     return decodeFileList(tarvel::readProfileString(projectFile, filesSection, fileListKey, ""));
 }
 
-bool writeFileList(const std::string& projectFile, const std::vector<std::string>& entries) {
+bool writeFileList(const std::string& projectFile, const std::vector<std::string>& entries,
+                   std::string& error) {
     return tarvel::writeProfileString(projectFile, filesSection, fileListKey,
-                                      encodeFileList(entries));
+                                      encodeFileList(entries), error);
 }

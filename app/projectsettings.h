@@ -38,5 +38,6 @@ std::string encodeFileList(const std::vector<std::string>& entries);
 std::vector<std::string> decodeFileList(std::string_view value);
 
 std::vector<std::string> readFileList(const std::string& projectFile);
-// False when the project file could not be written.
-bool writeFileList(const std::string& projectFile, const std::vector<std::string>& entries);
+// False when the project file could not be written; error then says why.
+bool writeFileList(const std::string& projectFile, const std::vector<std::string>& entries,
+                   std::string& error);

@@ -14,12 +14,6 @@ inline constexpr const char* waitText = "The IC manager is running...";
 inline constexpr const char* notLatin1Text =
     "The text holds characters that cannot be stored (only Latin-1 characters can).";
 
-inline std::string cannotWriteText(const std::string& path) {
-    return "Cannot write the file " + path + ".";
-}
-inline std::string cannotReadText(const std::string& path) {
-    return "Cannot read the file " + path + ".";
-}
 inline std::string noticeText(const std::string& dir) {
     return "Please exit Windows, and compile it!\nThe directory is:" + dir;
 }

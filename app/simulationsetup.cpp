@@ -53,17 +53,18 @@ int SimulationSetup::okPressed() {
         return 0;
     }
     bool written = true;
+    std::string error;
     if (icm) {
         written = tarvel::writeProfileString(settingsFile, simulationSection, icManagerKey,
-                                             tarvel::fromQString(icm->text()));
+                                             tarvel::fromQString(icm->text()), error);
     }
     if (written && msg) {
         written = tarvel::writeProfileString(settingsFile, simulationSection, messageFileKey,
-                                             tarvel::fromQString(msg->text()));
+                                             tarvel::fromQString(msg->text()), error);
     }
     if (!written) {
         // Closing now would lose the user's input without a word; the dialog stays open.
-        tarvel::prompts().message("Error", cannotWriteText(settingsFile), tarvel::Icon::Error);
+        tarvel::prompts().message("Error", error + ".", tarvel::Icon::Error);
         return 0;
     }
     accept();

@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "model/filebytes.h"
 #include "platform/textfile.h"
 
 namespace tarvel {
@@ -34,9 +35,11 @@ bool sameName(std::string_view a, std::string_view b) {
     return true;
 }
 
+// A file that cannot be read has no lines: its keys take their defaults.
 std::vector<std::string> readLines(const std::string& file) {
-    std::optional<std::string> bytes = readWholeFile(file);
-    return bytes ? splitLines(*bytes) : std::vector<std::string>();
+    std::string bytes;
+    std::string error;
+    return readFileBytes(file, bytes, error) ? splitLines(bytes) : std::vector<std::string>();
 }
 
 enum class Kind { Other, Section, Key };
@@ -130,20 +133,23 @@ std::string readProfileString(const std::string& file, std::string_view section,
 }
 
 bool writeProfileString(const std::string& file, std::string_view section, std::string_view key,
-                        std::string_view value) {
+                        std::string_view value, std::string& error) {
     section = trim(section);
     key = trim(key);
     if (section.empty() || key.empty() || hasLineBreak(section) || hasLineBreak(key) ||
         hasLineBreak(value) || section.find(']') != std::string_view::npos ||
         key.find('=') != std::string_view::npos || key.front() == '[' || key.front() == ';' ||
         key.front() == '#') {
+        error = "Cannot store the setting " + std::string(key) + " in the file " + file +
+                ": a line break or a character that ends a name";
         return false;
     }
     std::vector<std::string> lines = readLines(file);
     Location loc = locate(lines, section, key);
     if (loc.key) {
         std::string& line = lines[*loc.key];
-        std::size_t start = parse(line, *loc.key == 0).valueStart;
+        // The key's spelling and the blanks after '=' stay as the user wrote them.
+        std::size_t start = value.empty() ? line.find('=') + 1 : parse(line, *loc.key == 0).valueStart;
         line = line.substr(0, start) + std::string(value);
     } else {
         std::string entry = std::string(key) + "=" + std::string(value);
@@ -164,7 +170,7 @@ bool writeProfileString(const std::string& file, std::string_view section, std::
         text += line;
         text += "\r\n";
     }
-    return replaceFile(file, text);
+    return replaceFileBytes(file, text, error);
 }
 
 }  // namespace tarvel

@@ -10,9 +10,13 @@ using projecttest::readFile;
 using projecttest::TempWorkDir;
 using projecttest::writeFile;
 using tarvel::readProfileString;
-using tarvel::writeProfileString;
 
 namespace {
+
+bool write(const std::string& file, const char* section, const char* key, std::string_view value) {
+    std::string error;
+    return tarvel::writeProfileString(file, section, key, value, error);
+}
 
 const char* const handWritten =
     "; settings of the simulation\n"
@@ -70,8 +74,8 @@ TEST(Profile, ReadsCrLfAndLfAlike) {
 TEST(Profile, WriteKeepsOtherLinesAndOrderAndEndsLinesWithCrLf) {
     TempWorkDir dir;
     writeFile(dir.file("tvl.ini"), handWritten);
-    ASSERT_TRUE(writeProfileString(dir.file("tvl.ini"), "Simulation", "IC_MANAGER", "x\\icm"));
-    ASSERT_TRUE(writeProfileString(dir.file("tvl.ini"), "simulation", "New_Key", "v"));
+    ASSERT_TRUE(write(dir.file("tvl.ini"), "Simulation", "IC_MANAGER", "x\\icm"));
+    ASSERT_TRUE(write(dir.file("tvl.ini"), "simulation", "New_Key", "v"));
     EXPECT_EQ(readFile(dir.file("tvl.ini")),
               "; settings of the simulation\r\n"
               "[Other]\r\n"
@@ -91,9 +95,9 @@ TEST(Profile, WriteKeepsOtherLinesAndOrderAndEndsLinesWithCrLf) {
 
 TEST(Profile, WriteCreatesFileAndSection) {
     TempWorkDir dir;
-    ASSERT_TRUE(writeProfileString(dir.file("new.ini"), "Simulation", "IC_Manager", ".\\aic"));
+    ASSERT_TRUE(write(dir.file("new.ini"), "Simulation", "IC_Manager", ".\\aic"));
     EXPECT_EQ(readFile(dir.file("new.ini")), "[Simulation]\r\nIC_Manager=.\\aic\r\n");
-    ASSERT_TRUE(writeProfileString(dir.file("new.ini"), "Files", "File_List", ""));
+    ASSERT_TRUE(write(dir.file("new.ini"), "Files", "File_List", ""));
     EXPECT_EQ(readFile(dir.file("new.ini")),
               "[Simulation]\r\nIC_Manager=.\\aic\r\n\r\n[Files]\r\nFile_List=\r\n");
     EXPECT_EQ(readProfileString(dir.file("new.ini"), "Files", "File_List", "dflt"), "");
@@ -106,7 +110,7 @@ TEST(Profile, LongValuesAreNeverCut) {
         value += " diagram" + std::to_string(i) + ".gra";
     }
     ASSERT_GT(value.size(), 489u);
-    ASSERT_TRUE(writeProfileString(dir.file("proj.ini"), "Files", "File_List", value));
+    ASSERT_TRUE(write(dir.file("proj.ini"), "Files", "File_List", value));
     EXPECT_EQ(readProfileString(dir.file("proj.ini"), "Files", "File_List", ""),
               value.substr(1));  // only the surrounding blank goes
 }
@@ -114,9 +118,12 @@ TEST(Profile, LongValuesAreNeverCut) {
 TEST(Profile, RefusesLineBreaksAndLeavesTheFileAlone) {
     TempWorkDir dir;
     writeFile(dir.file("tvl.ini"), "[Simulation]\nIC_Manager=a\n");
-    EXPECT_FALSE(writeProfileString(dir.file("tvl.ini"), "Simulation", "IC_Manager",
+    EXPECT_FALSE(write(dir.file("tvl.ini"), "Simulation", "IC_Manager",
                                     "b\n[Injected]"));
-    EXPECT_FALSE(writeProfileString(dir.file("tvl.ini"), "Simulation", "Bad\rKey", "v"));
+    EXPECT_FALSE(write(dir.file("tvl.ini"), "Simulation", "Bad\rKey", "v"));
     EXPECT_EQ(readFile(dir.file("tvl.ini")), "[Simulation]\nIC_Manager=a\n");
-    EXPECT_FALSE(writeProfileString(dir.file("no/such/dir/tvl.ini"), "S", "K", "v"));
+    std::string error;
+    EXPECT_FALSE(tarvel::writeProfileString(dir.file("no/dir/tvl.ini"), "S", "K", "v", error));
+    EXPECT_EQ(error, "Cannot write the file " + dir.file("no/dir/tvl.ini") +
+                         ": No such file or directory");
 }

@@ -29,3 +29,29 @@ bool exists(const std::string& path);
 void writeScript(const std::string& path, const std::string& body);
 
 }  // namespace projecttest
+
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace projecttest {
+
+// Equal bytes, or a failure that shows both sides around the first difference.
+::testing::AssertionResult sameBytes(const std::string& expected, const std::string& actual);
+
+// A diagram built for a test: every transition on one connection from state 1 to state 2.
+struct Item {
+    std::string name;
+    std::string otherInfo;
+    int16_t id = 0;
+};
+struct Transition {
+    std::vector<Item> in;
+    std::vector<Item> out;  // output messages (flag 1)
+    std::vector<Item> ics;  // their receivers, by position; missing ones are "#null" with -1
+    std::vector<Item> actions;
+};
+// Saves the diagram at path (directories made as needed).
+void saveDiagram(const std::string& path, const std::vector<Transition>& transitions);
+
+}  // namespace projecttest
