@@ -1,8 +1,6 @@
 // The program launcher: words, where the program is found, and no shell in between.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
-#include <QTest>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,23 +9,10 @@
 #include "project_testsupport.h"
 
 using projecttest::exists;
+using projecttest::waitForFile;
 using projecttest::readFile;
 using projecttest::TempWorkDir;
 using projecttest::writeScript;
-
-namespace {
-
-// Waits (with events) until the file exists; the launched program runs detached.
-bool waitForFile(const std::string& path) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!exists(path) && timer.elapsed() < 10000) {
-        QTest::qWait(20);
-    }
-    return exists(path);
-}
-
-}  // namespace
 
 TEST(Launcher, SplitsIntoWords) {
     using Words = std::vector<std::string>;

@@ -55,3 +55,11 @@ struct Transition {
 void saveDiagram(const std::string& path, const std::vector<Transition>& transitions);
 
 }  // namespace projecttest
+
+namespace projecttest {
+
+// Waits, with events running, until the file exists (a detached program writes it); at most
+// ten seconds.
+bool waitForFile(const std::string& path);
+
+}  // namespace projecttest
