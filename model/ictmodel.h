@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/connection.h"
@@ -31,6 +32,12 @@ public:
     int loadFromFile();
     void removeAll();
 
+    // The same two operations on the bytes of a diagram file, without the file. saveToBytes
+    // answers 0 (with the reason in saveError()) when the diagram does not fit the format;
+    // loadFromBytes always answers 1, reading a damaged file as far as it goes.
+    int saveToBytes(std::string& bytes);
+    int loadFromBytes(std::string_view bytes);
+
     int addState(std::unique_ptr<State> state);
     // Unlink only: the caller owns what comes back (null when absent).
     std::unique_ptr<State> removeState(State* state);
@@ -45,8 +52,13 @@ public:
     Connection* connectionAtStart(int x, int y, int first) const;  // first point within +-2
     Connection* connectionAtEnds(int x, int y) const;              // first or last point
 
-    // Writes the transition listing beside fileName, with the extension "in".
+    // Writes the transition listing beside fileName, with the extension "in". Silent: a
+    // listing that cannot be written is simply not there.
     void exportTransitions() const;
+    // The same, answering 0 with a reason naming the file when the listing cannot be written.
+    int tryExportTransitions(std::string& error) const;
+    // The listing's path: fileName with its extension replaced by "in" (or ".in" appended).
+    std::string listingFileName() const;
 
     std::vector<std::unique_ptr<Connection>> connections;
     std::vector<std::unique_ptr<State>> states;

@@ -1,0 +1,174 @@
+#include "model/archivereader.h"
+
+#include <cstring>
+#include <limits>
+
+#include "model/archiveobject.h"
+#include "model/classtable.h"
+#include "model/hooks.h"
+
+namespace {
+
+// Leading blanks and tabs, an optional sign, then the digits up to the first other character;
+// no digits gives 0. Values beyond 32 bits saturate instead of overflowing.
+int32_t parseNumber(std::string_view line) {
+    std::size_t i = 0;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) {
+        ++i;
+    }
+    bool negative = false;
+    if (i < line.size() && (line[i] == '-' || line[i] == '+')) {
+        negative = line[i] == '-';
+        ++i;
+    }
+    int64_t value = 0;
+    constexpr int64_t limit = int64_t{std::numeric_limits<int32_t>::max()} + 1;
+    for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i) {
+        value = value * 10 + (line[i] - '0');
+        if (value > limit) {
+            value = limit;
+        }
+    }
+    value = negative ? -value : value;
+    if (value > std::numeric_limits<int32_t>::max()) {
+        value = std::numeric_limits<int32_t>::max();
+    }
+    return static_cast<int32_t>(value);
+}
+
+}  // namespace
+
+std::string_view ArchiveReader::readLine(std::size_t maxBytes) {
+    std::size_t avail = remaining();
+    if (avail == 0) {
+        pastEnd = true;
+        return {};
+    }
+    std::size_t limit = avail < maxBytes ? avail : maxBytes;
+    const void* lf = std::memchr(cur, '\n', limit);
+    std::size_t length = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - cur) + 1 : limit;
+    std::string_view line(cur, length);
+    cur += length;
+    return line;
+}
+
+int32_t ArchiveReader::getLong() {
+    if (dead()) {
+        return 0;
+    }
+    if (binary) {
+        if (remaining() < 4) {
+            cur = end;
+            pastEnd = true;
+            return 0;
+        }
+        uint32_t value = 0;
+        for (int i = 3; i >= 0; --i) {
+            value = (value << 8) | static_cast<unsigned char>(cur[i]);
+        }
+        cur += 4;
+        return static_cast<int32_t>(value);
+    }
+    return parseNumber(readLine(maxNumberLine));
+}
+
+int ArchiveReader::getCount() {
+    int16_t count = getShort();
+    return count < 0 ? 0 : count;
+}
+
+std::string ArchiveReader::getString() {
+    int32_t length = getLong();
+    if (length <= 0 || dead()) {
+        return {};
+    }
+    // The text and its zero byte; a text cut off by the end of the data keeps what is there.
+    std::size_t wanted = static_cast<std::size_t>(length);
+    std::size_t avail = remaining();
+    std::size_t taken = wanted < avail ? wanted : avail;
+    std::string text(cur, taken);
+    if (avail < wanted + 1) {
+        cur = end;
+        pastEnd = true;
+    } else {
+        cur += wanted + 1;
+    }
+    return text;
+}
+
+std::size_t ArchiveReader::plausibleCount(int count, std::size_t minBytes) const {
+    if (count <= 0) {
+        return 0;
+    }
+    std::size_t most = remaining() / (minBytes ? minBytes : 1);
+    std::size_t wanted = static_cast<std::size_t>(count);
+    return wanted < most ? wanted : most;
+}
+
+bool ArchiveReader::getObject(ArchiveObject& object) {
+    if (dead()) {
+        return false;
+    }
+    // Mode tags, then the class tag.
+    for (;;) {
+        if (cur == end) {
+            pastEnd = true;
+            return false;
+        }
+        char tag = *cur++;
+        if (tag == 'A') {
+            binary = false;
+        } else if (tag == 'B') {
+            binary = true;
+        } else if (tag == 'c') {
+            std::string_view line = readLine(maxClassLine);
+            if (line.empty()) {
+                return false;  // the data ends right after the tag
+            }
+            while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
+                line.remove_suffix(1);
+            }
+            const ClassEntry* entry = ClassTable::find(line);
+            if (!entry) {
+                fail("VArchiver: The class " + std::string(line) + " is unknown.");
+                return false;
+            }
+            classes.push_back(entry);
+            break;
+        } else if (tag == 'C') {
+            int32_t index = getLong();
+            if (dead()) {
+                return false;
+            }
+            if (index < 0 || static_cast<std::size_t>(index) >= classes.size()) {
+                fail("VArchiver::getFrom():  Bad class index.");
+                return false;
+            }
+            break;
+        } else if (tag == 'O') {
+            getLong();  // a back reference; never written by the system
+            return false;
+        } else {
+            return false;  // "0" (a null object), a stray byte
+        }
+    }
+    // The object tag: "o" enters the object into the object table, "t" does not. The table
+    // only serves back references, which never resolve to objects here, so it is not kept.
+    if (cur == end) {
+        pastEnd = true;
+        return false;
+    }
+    char tag = *cur++;
+    if (tag != 'o' && tag != 't') {
+        return false;
+    }
+    object.getFrom(*this);
+    return true;
+}
+
+void ArchiveReader::fail(const std::string& text) {
+    if (!error) {
+        error = true;
+        tarvel::reportArchiveError(text);
+    }
+}

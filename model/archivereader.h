@@ -1,0 +1,60 @@
+#pragma once
+// Reads the bytes of a diagram file: numbers in text mode (a decimal line) or binary mode
+// (4 bytes, least significant first), counted strings and object records with the full tag set
+// ("A", "B", "c", "C", "o", "t", "0", "O").
+//
+// Damaged input never stops the reader: an unknown class or a bad class index is an archive
+// error, reported once through the archive reporter; after an error, and past the end of the
+// data, every number reads as 0 and every string as empty. No read allocates more than the
+// bytes that remain.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class ArchiveObject;
+struct ClassEntry;
+
+class ArchiveReader {
+public:
+    // Reads from data, which must outlive the reader. Starts in text mode.
+    explicit ArchiveReader(std::string_view data) : cur(data.data()), end(data.data() + data.size()) {}
+
+    int32_t getLong();
+    // A 16-bit field: the low 16 bits of a number.
+    int16_t getShort() { return static_cast<int16_t>(getLong()); }
+    // A list's element count: the low 16 bits of a number, negative counts as 0.
+    int getCount();
+    std::string getString();
+    // Reads one object record into object (whose class need not match the record's). True when
+    // the object's fields were read.
+    bool getObject(ArchiveObject& object);
+
+    // An archive error happened (unknown class, bad class index).
+    bool hasError() const { return error; }
+    // Nothing more can be read: an error, or the end of the data.
+    bool atEnd() const { return error || cur == end; }
+    std::size_t remaining() const { return static_cast<std::size_t>(end - cur); }
+    // How many elements of a list of count elements to reserve room for, when each element
+    // takes at least minBytes bytes: never more than the remaining bytes could hold.
+    std::size_t plausibleCount(int count, std::size_t minBytes) const;
+
+private:
+    // The longest number line and class-name line that are read (longer lines are read on as
+    // the next item).
+    static constexpr std::size_t maxNumberLine = 20;
+    static constexpr std::size_t maxClassLine = 50;
+
+    bool dead() const { return error || pastEnd; }
+    std::string_view readLine(std::size_t maxBytes);
+    void fail(const std::string& text);
+
+    const char* cur;
+    const char* end;
+    bool binary = false;
+    bool error = false;
+    bool pastEnd = false;
+    std::vector<const ClassEntry*> classes;  // classes named by "c", in order
+};

@@ -1,0 +1,247 @@
+#include "model/ictmodel.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <sstream>
+#include <unordered_map>
+
+#include "model/archivereader.h"
+#include "model/archivewriter.h"
+#include "model/filebytes.h"
+#include "model/hooks.h"
+
+namespace {
+
+int64_t squaredDistance(int px, int py, const State& s) {
+    int64_t dx = int64_t{px} - s.x;
+    int64_t dy = int64_t{py} - s.y;
+    return dx * dx + dy * dy;
+}
+
+// The +-2 box around a point of a connection.
+bool nearPoint(int x, int y, const Point& p) {
+    return int64_t{p.x} - 2 <= x && x <= int64_t{p.x} + 2 && int64_t{p.y} - 2 <= y &&
+           y <= int64_t{p.y} + 2;
+}
+
+}  // namespace
+
+IctModel::~IctModel() { removeAll(); }
+
+void IctModel::removeAll() {
+    states.clear();
+    connections.clear();
+}
+
+int IctModel::addState(std::unique_ptr<State> state) {
+    states.push_back(std::move(state));
+    return 1;
+}
+
+std::unique_ptr<State> IctModel::removeState(State* state) {
+    auto it = std::find_if(states.begin(), states.end(),
+                           [state](const std::unique_ptr<State>& s) { return s.get() == state; });
+    if (it == states.end() || !state) {
+        return nullptr;
+    }
+    std::unique_ptr<State> taken = std::move(*it);
+    states.erase(it);
+    return taken;
+}
+
+int IctModel::addConnection(std::unique_ptr<Connection> connection) {
+    connections.push_back(std::move(connection));
+    return 1;
+}
+
+std::unique_ptr<Connection> IctModel::removeConnection(Connection* connection) {
+    auto it = std::find_if(
+        connections.begin(), connections.end(),
+        [connection](const std::unique_ptr<Connection>& c) { return c.get() == connection; });
+    if (it == connections.end() || !connection) {
+        return nullptr;
+    }
+    std::unique_ptr<Connection> taken = std::move(*it);
+    connections.erase(it);
+    return taken;
+}
+
+int IctModel::removeConnectionsOf(State* state) {
+    // clang-format off
+    TVL_CHECK(state!=NULL);
+    // clang-format on
+    // One pass that keeps the order of the others.
+    std::erase_if(connections, [state](const std::unique_ptr<Connection>& c) {
+        return c->fromState == state || c->toState == state;
+    });
+    return 1;
+}
+
+State* IctModel::stateAtRim(int x, int y, int16_t& index) const {
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        int64_t d2 = squaredDistance(x, y, *states[i]);
+        if (d2 >= 144 && d2 <= 361) {
+            index = static_cast<int16_t>(i);
+            return states[i].get();
+        }
+    }
+    return nullptr;
+}
+
+State* IctModel::stateAtDisc(int x, int y, int16_t& index) const {
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        if (squaredDistance(x, y, *states[i]) <= 225) {
+            index = static_cast<int16_t>(i);
+            return states[i].get();
+        }
+    }
+    return nullptr;
+}
+
+Connection* IctModel::connectionAtStart(int x, int y, int first) const {
+    for (std::size_t i = first > 0 ? static_cast<std::size_t>(first) : 0; i < connections.size();
+         ++i) {
+        const Connection& c = *connections[i];
+        if (!c.points.empty() && nearPoint(x, y, c.points.front())) {
+            return connections[i].get();
+        }
+    }
+    return nullptr;
+}
+
+Connection* IctModel::connectionAtEnds(int x, int y) const {
+    for (const auto& c : connections) {
+        if (!c->points.empty() &&
+            (nearPoint(x, y, c->points.front()) || nearPoint(x, y, c->points.back()))) {
+            return c.get();
+        }
+    }
+    return nullptr;
+}
+
+int IctModel::saveToBytes(std::string& bytes) {
+    // Link every connection to the current positions of its states; one whose state is missing
+    // (a damaged file) keeps the index it was read with.
+    std::unordered_map<const State*, int16_t> position;
+    position.reserve(states.size());
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        position.emplace(states[i].get(), static_cast<int16_t>(i));
+    }
+    for (const auto& c : connections) {
+        if (auto it = position.find(c->fromState); it != position.end()) {
+            c->fromIndex = it->second;
+        }
+        if (auto it = position.find(c->toState); it != position.end()) {
+            c->toIndex = it->second;
+        }
+    }
+
+    ArchiveWriter out;
+    out.reserve(16 + states.size() * 24 + connections.size() * 160);
+    out.putCount(states.size());
+    for (const auto& s : states) {
+        out.putObject(*s);
+    }
+    out.putCount(connections.size());
+    for (const auto& c : connections) {
+        out.putObject(*c);
+    }
+    if (!out.ok()) {
+        lastSaveError = "Cannot save the file " + fileName + ": " + out.error() + ".";
+        return 0;
+    }
+    bytes = out.takeBytes();
+    lastSaveError.clear();
+    return 1;
+}
+
+int IctModel::saveToFile() {
+    if (fileName.empty()) {
+        lastSaveError.clear();
+        return 1;
+    }
+    std::string bytes;
+    if (!saveToBytes(bytes)) {
+        return 0;
+    }
+    std::string error;
+    if (!tarvel::replaceFileBytes(fileName, bytes, error)) {
+        lastSaveError = error + ".";
+        return 0;
+    }
+    return 1;
+}
+
+int IctModel::loadFromBytes(std::string_view bytes) {
+    removeAll();
+    ArchiveReader in(bytes);
+
+    // Every record is read into one scratch state, so a record that reads as nothing repeats
+    // the state before it (or gives zeros), as the format's failure rules say.
+    int count = in.getCount();
+    states.reserve(in.plausibleCount(count, 1));
+    State scratch;
+    for (int i = 0; i < count; ++i) {
+        in.getObject(scratch);
+        states.push_back(std::make_unique<State>(scratch.stateId, scratch.x, scratch.y));
+    }
+
+    count = in.getCount();
+    connections.reserve(in.plausibleCount(count, 1));
+    auto stateAt = [this](int16_t index) -> State* {
+        return index >= 0 && static_cast<std::size_t>(index) < states.size() ? states[index].get()
+                                                                             : nullptr;
+    };
+    for (int i = 0; i < count; ++i) {
+        auto c = std::make_unique<Connection>();
+        in.getObject(*c);
+        c->fromState = stateAt(c->fromIndex);
+        c->toState = stateAt(c->toIndex);
+        connections.push_back(std::move(c));
+    }
+    return 1;
+}
+
+int IctModel::loadFromFile() {
+    if (fileName.empty()) {
+        return 1;
+    }
+    removeAll();
+    std::string bytes;
+    std::string error;
+    if (!tarvel::readFileBytes(fileName, bytes, error)) {
+        return 0;
+    }
+    return loadFromBytes(bytes);
+}
+
+std::string IctModel::listingFileName() const {
+    // The extension dot: the last dot, after every directory separator and drive colon, not
+    // the first character and not preceded by another dot.
+    std::size_t dot = fileName.rfind('.');
+    std::size_t separator = fileName.find_last_of("\\/:");
+    std::string base = fileName;
+    if (dot != std::string::npos && dot != 0 &&
+        (separator == std::string::npos || dot > separator) && fileName[dot - 1] != '.') {
+        base.resize(dot);
+    }
+    return base + ".in";
+}
+
+int IctModel::tryExportTransitions(std::string& error) const {
+    std::ostringstream text;
+    for (const auto& c : connections) {
+        c->writeTransitionText(text);
+    }
+    std::string path = listingFileName();
+    if (!tarvel::replaceFileBytes(path, text.view(), error)) {
+        error += ".";
+        return 0;
+    }
+    return 1;
+}
+
+void IctModel::exportTransitions() const {
+    std::string error;
+    tryExportTransitions(error);
+}

@@ -1,0 +1,194 @@
+#include "model/onetrans.h"
+
+#include <ostream>
+
+#include "model/archivereader.h"
+#include "model/archivewriter.h"
+#include "model/classtable.h"
+#include "model/listingtext.h"
+#include "model/wordreader.h"
+
+namespace {
+
+void storeItems(ArchiveWriter& out, const ItemList& items) {
+    out.putCount(items.size());
+    for (const auto& item : items) {
+        item->storeTo(out);
+    }
+}
+
+// An item takes at least four bytes (four numbers of one line end each). Past the end of the
+// data the list ends: anything further would be invented.
+constexpr std::size_t minItemBytes = 4;
+
+void readItems(ArchiveReader& in, ItemList& items) {
+    items.clear();
+    int count = in.getCount();
+    items.reserve(in.plausibleCount(count, minItemBytes));
+    for (int i = 0; i < count && !in.atEnd(); ++i) {
+        auto item = std::make_unique<ICObject>();
+        item->getFrom(in);
+        items.push_back(std::move(item));
+    }
+}
+
+bool isBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+
+// "%d:%s,%s // %s" or, with a blank rest, "%d:%s // %s".
+void writeMessageLine(std::ostream& out, std::string& line, const ICObject& item) {
+    WordReader reader(item.otherInfo);
+    std::string first = reader.word();
+    std::string rest = reader.rest();
+    tarvel::listing::appendNumber(line, item.id);
+    line += ':';
+    line += first;
+    if (!isBlank(rest)) {
+        line += ',';
+        line += rest;
+    }
+    line += " // ";
+    line += item.name;
+    tarvel::listing::endLine(out, line);
+}
+
+// "%d,%s // %s %s" (id, rest, name, file) or, with a blank rest, "%d // %s %s " .
+void writeActionLine(std::ostream& out, std::string& line, const ICObject& item) {
+    WordReader reader(item.otherInfo);
+    std::string file = reader.word();
+    std::string rest = reader.rest();
+    tarvel::listing::appendNumber(line, item.id);
+    bool blank = isBlank(rest);
+    if (!blank) {
+        line += ',';
+        line += rest;
+    }
+    line += " // ";
+    line += item.name;
+    line += ' ';
+    line += file;
+    if (blank) {
+        line += ' ';
+    }
+    tarvel::listing::endLine(out, line);
+}
+
+// "%d<tail>%d<tail2>": a count line that repeats its number.
+void writeCountLine(std::ostream& out, std::string& line, int first, std::string_view middle,
+                    int second, std::string_view tail) {
+    tarvel::listing::appendNumber(line, first);
+    line += middle;
+    tarvel::listing::appendNumber(line, second);
+    line += tail;
+    tarvel::listing::endLine(out, line);
+}
+
+}  // namespace
+
+const ClassEntry& OneTrans::classOf() const {
+    static const ClassEntry& entry = *ClassTable::find("OneTrans");
+    return entry;
+}
+
+// The file order of the lists differs from their declaration order.
+void OneTrans::storeTo(ArchiveWriter& out) const {
+    storeItems(out, outICs);
+    storeItems(out, inMessages);
+    out.putCount(predicates.size());
+    for (const std::string& p : predicates) {
+        out.putString(p);
+    }
+    storeItems(out, outMessages);
+    storeItems(out, actions);
+}
+
+void OneTrans::getFrom(ArchiveReader& in) {
+    readItems(in, outICs);
+    readItems(in, inMessages);
+    predicates.clear();
+    int count = in.getCount();
+    predicates.reserve(in.plausibleCount(count, 1));
+    for (int i = 0; i < count && !in.atEnd(); ++i) {
+        predicates.push_back(in.getString());
+    }
+    readItems(in, outMessages);
+    readItems(in, actions);
+}
+
+int OneTrans::appendInMessage(std::unique_ptr<ICObject> item) {
+    inMessages.push_back(std::move(item));
+    return 1;
+}
+
+int OneTrans::appendPredicate(std::string predicate) {
+    predicates.push_back(std::move(predicate));
+    return 1;
+}
+
+int OneTrans::appendOutIC(std::unique_ptr<ICObject> item) {
+    outICs.push_back(std::move(item));
+    return 1;
+}
+
+int OneTrans::appendOutMessage(std::unique_ptr<ICObject> item) {
+    outMessages.push_back(std::move(item));
+    return 1;
+}
+
+int OneTrans::appendAction(std::unique_ptr<ICObject> item) {
+    actions.push_back(std::move(item));
+    return 1;
+}
+
+void OneTrans::writeText(std::ostream& out) const {
+    std::string line;
+    const int inCount = static_cast<int>(inMessages.size());
+    writeCountLine(out, line, inCount, "\t// ", inCount, " input message(s)");
+    for (const auto& item : inMessages) {
+        writeMessageLine(out, line, *item);
+    }
+
+    tarvel::listing::appendNumber(line, static_cast<int>(predicates.size()));
+    line += "        //\tno. predicate";
+    tarvel::listing::endLine(out, line);
+    for (const std::string& p : predicates) {
+        line += p;
+        line += "   // predicate";
+        tarvel::listing::endLine(out, line);
+    }
+
+    // A single output message with flag 4 goes to many receivers (its ICs are not listed);
+    // flag 2 or 4 marks the message count with -1.
+    const int outCount = static_cast<int>(outMessages.size());
+    const int singleFlag = outCount == 1 ? outMessages.front()->flag : 0;
+    if (singleFlag == 4) {
+        line += "-1 \t// many to many";
+        tarvel::listing::endLine(out, line);
+        line += "0  \t// ";
+        tarvel::listing::endLine(out, line);
+    } else {
+        const int icCount = static_cast<int>(outICs.size());
+        writeCountLine(out, line, icCount, "\t// ", icCount, " output ic(s)");
+        for (const auto& ic : outICs) {
+            tarvel::listing::appendNumber(line, ic->id);
+            if (ic->name != "#null") {
+                line += ',';
+                line += ic->name;
+            }
+            tarvel::listing::endLine(out, line);
+        }
+    }
+    if (singleFlag == 2 || singleFlag == 4) {
+        writeCountLine(out, line, -1, "\t// ", outCount, " output message(s)");
+    } else {
+        writeCountLine(out, line, outCount, "\t// ", outCount, " output message(s)");
+    }
+    for (const auto& item : outMessages) {
+        writeMessageLine(out, line, *item);
+    }
+
+    const int actionCount = static_cast<int>(actions.size());
+    writeCountLine(out, line, actionCount, "\t// ", actionCount, " action(s)");
+    for (const auto& item : actions) {
+        writeActionLine(out, line, *item);
+    }
+}

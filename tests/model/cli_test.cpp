@@ -1,0 +1,134 @@
+// tarvel-cli as a user runs it: the built program on fixture files, its output and exit codes.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+
+#include "tests/model/modeltestsupport.h"
+
+namespace {
+
+struct CliRun {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string quoted(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) {
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return q + "'";
+}
+
+class Cli : public ::testing::Test {
+protected:
+    CliRun run(const std::vector<std::string>& args) {
+        std::string command = quoted(std::string(TARVEL_BUILD_DIR) + "/tarvel-cli");
+        for (const std::string& a : args) {
+            command += " " + quoted(a);
+        }
+        command += " >" + quoted(dir.path("stdout")) + " 2>" + quoted(dir.path("stderr"));
+        CliRun r;
+        int raw = std::system(command.c_str());
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.out = modeltest::readBytes(dir.path("stdout"));
+        r.err = modeltest::readBytes(dir.path("stderr"));
+        return r;
+    }
+    modeltest::TempDir dir;
+};
+
+TEST_F(Cli, DumpPrintsTheDiagramAsJson) {
+    CliRun r = run({"dump", modeltest::dataPath("gra/worked_example.gra")});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out,
+              "{\"states\":[{\"x\":100,\"y\":50,\"stateId\":0},{\"x\":200,\"y\":50,\"stateId\":1}],"
+              "\"connections\":[{\"fromIndex\":0,\"toIndex\":1,\"fromState\":0,\"toState\":1,"
+              "\"fromX\":115,\"fromY\":50,\"toX\":185,\"toY\":50,\"points\":[[115,50],[185,50]],"
+              "\"transitions\":[{\"inMessages\":[{\"id\":0,\"name\":\"m1\",\"otherInfo\":\"0.50 p\","
+              "\"flag\":-1}],\"predicates\":[],\"outMessages\":[{\"id\":0,\"name\":\"m2\","
+              "\"otherInfo\":\"0 q\",\"flag\":1}],\"outICs\":[{\"id\":-1,\"name\":\"#null\","
+              "\"otherInfo\":\"\",\"flag\":-1}],\"actions\":[{\"id\":0,\"name\":\"act\","
+              "\"otherInfo\":\"f.c x\",\"flag\":-1}]}]}]}\n");
+}
+
+TEST_F(Cli, DumpEscapesBytesAsLatin1Characters) {
+    IctModel model;
+    auto c = std::make_unique<Connection>(0, 0, 0, 0, 3, 0, nullptr, nullptr);
+    auto t = std::make_unique<OneTrans>();
+    t->appendPredicate("\xE9\xFF\"\\\x01\t\r\n/~\x7F");
+    c->transitions.push_back(std::move(t));
+    model.addConnection(std::move(c));
+    model.setFileName(dir.path("latin1.gra"));
+    ASSERT_EQ(model.saveToFile(), 1);
+    CliRun r = run({"dump", dir.path("latin1.gra")});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("\"fromState\":null,\"toState\":null"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"predicates\":[\"\xC3\xA9\xC3\xBF\\\"\\\\\\u0001\\t\\r\\n/~\\u007f\"]"),
+              std::string::npos)
+        << r.out;
+}
+
+TEST_F(Cli, ArchiveMessagesGoToStderrAndTheLoadStillSucceeds) {
+    CliRun r = run({"dump", modeltest::dataPath("gra/unknown_class.gra")});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "ERROR!: VArchiver: The class Foo is unknown.\n");
+    EXPECT_EQ(r.out,
+              "{\"states\":[{\"x\":0,\"y\":0,\"stateId\":0},{\"x\":0,\"y\":0,\"stateId\":0}],"
+              "\"connections\":[]}\n");
+}
+
+TEST_F(Cli, SaveAndListingWriteTheirFiles) {
+    const std::string in = dir.path("in.gra");
+    modeltest::writeBytes(in, modeltest::readBytes(modeltest::dataPath("gra/worked_example.gra")));
+    CliRun saved = run({"save", in, dir.path("out.gra")});
+    EXPECT_EQ(saved.status, 0) << saved.err;
+    EXPECT_TRUE(modeltest::sameBytes(modeltest::readBytes(in), modeltest::readBytes(dir.path("out.gra"))));
+
+    CliRun listing = run({"listing", in});
+    EXPECT_EQ(listing.status, 0) << listing.err;
+    EXPECT_TRUE(modeltest::sameBytes(modeltest::readBytes(modeltest::dataPath("listing/worked_example.in")),
+                                     modeltest::readBytes(dir.path("in.in"))));
+}
+
+TEST_F(Cli, ExitCodes) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int status;
+        const char* stderrHas;  // a piece of the message, or "" for no message
+    };
+    const std::string example = modeltest::dataPath("gra/worked_example.gra");
+    const std::string missing = dir.path("missing.gra");
+    const Case cases[] = {
+        {"help", {"--help"}, 0, ""},
+        {"help of a command", {"save", "--help"}, 0, ""},
+        {"no command", {}, 2, "Usage: tarvel-cli"},
+        {"unknown command", {"frobnicate", example}, 2, "unknown command \"frobnicate\""},
+        {"too many arguments", {"dump", example, example}, 2, "Usage: tarvel-cli dump FILE.gra"},
+        {"too few arguments", {"save", example}, 2, "Usage: tarvel-cli save IN.gra OUT.gra"},
+        {"empty file argument", {"listing", ""}, 2, "Usage: tarvel-cli listing"},
+        {"dump of a missing file", {"dump", missing}, 1, missing.c_str()},
+        {"save from a missing file", {"save", missing, dir.path("x.gra")}, 1, missing.c_str()},
+        {"save into a missing directory", {"save", example, dir.path("no/x.gra")}, 1,
+         "Cannot write the file"},
+        {"listing of a missing file", {"listing", missing}, 1, missing.c_str()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CliRun r = run(c.args);
+        EXPECT_EQ(r.status, c.status);
+        if (*c.stderrHas) {
+            EXPECT_NE(r.err.find(c.stderrHas), std::string::npos) << r.err;
+        } else {
+            EXPECT_EQ(r.err, "");
+        }
+        if (c.status == 0) {
+            EXPECT_NE(r.out.find("Usage: tarvel-cli"), std::string::npos) << r.out;
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+#include <cstdio>
+
+#include "model/hooks.h"
+#include "tools/clicommand.h"
+
+namespace tarvel::cli {
+namespace {
+
+// clang-format off
+const CliCommand table[] = {
+    {"dump", "FILE.gra",
+     "Loads the diagram and prints it as one JSON object on stdout.\n"
+     "Exit status 0 when loaded (a damaged file is read as far as it goes and its archive\n"
+     "messages go to stderr), 1 when the file cannot be opened.\n",
+     1, 1, runDump},
+    {"save", "IN.gra OUT.gra",
+     "Loads IN.gra and saves the diagram as OUT.gra (written beside OUT.gra, then renamed).\n"
+     "Exit status 1 when IN.gra cannot be opened or OUT.gra cannot be written.\n",
+     2, 2, runSave},
+    {"listing", "FILE.gra",
+     "Loads the diagram and writes its transition listing beside it, with the extension\n"
+     "\"in\" (FILE.in). Exit status 1 when the file cannot be opened or the listing written.\n",
+     1, 1, runListing},
+};
+// clang-format on
+
+void printOverview(std::FILE* out) {
+    std::fputs("Usage: tarvel-cli COMMAND ARGUMENTS...\n"
+               "       tarvel-cli COMMAND --help\n"
+               "Commands:\n",
+               out);
+    for (const CliCommand& c : table) {
+        std::fprintf(out, "  %.*s %.*s\n", static_cast<int>(c.name.size()), c.name.data(),
+                     static_cast<int>(c.arguments.size()), c.arguments.data());
+    }
+}
+
+void printCommandUsage(std::FILE* out, const CliCommand& c) {
+    std::fprintf(out, "Usage: tarvel-cli %.*s %.*s\n", static_cast<int>(c.name.size()),
+                 c.name.data(), static_cast<int>(c.arguments.size()), c.arguments.data());
+}
+
+bool isHelp(std::string_view arg) { return arg == "--help" || arg == "-h"; }
+
+void reportToStderr(const std::string& text) { std::fprintf(stderr, "ERROR!: %s\n", text.c_str()); }
+
+}  // namespace
+
+std::span<const CliCommand> commands() { return table; }
+
+int runCommandLine(int argc, char** argv) {
+    setArchiveReporter(reportToStderr);
+    if (argc < 2) {
+        printOverview(stderr);
+        return usageStatus;
+    }
+    std::string_view name = argv[1];
+    if (isHelp(name)) {
+        printOverview(stdout);
+        return 0;
+    }
+    for (const CliCommand& c : table) {
+        if (c.name != name) {
+            continue;
+        }
+        std::vector<std::string> args(argv + 2, argv + argc);
+        if (args.size() == 1 && isHelp(args[0])) {
+            printCommandUsage(stdout, c);
+            std::fwrite(c.help.data(), 1, c.help.size(), stdout);
+            return 0;
+        }
+        int n = static_cast<int>(args.size());
+        bool emptyArg = false;
+        for (const std::string& a : args) {
+            emptyArg = emptyArg || a.empty();
+        }
+        if (n < c.minArgs || n > c.maxArgs || emptyArg) {
+            std::fprintf(stderr, "tarvel-cli %.*s: wrong arguments\n",
+                         static_cast<int>(c.name.size()), c.name.data());
+            printCommandUsage(stderr, c);
+            return usageStatus;
+        }
+        return c.run(args);
+    }
+    std::fprintf(stderr, "tarvel-cli: unknown command \"%.*s\"\n", static_cast<int>(name.size()),
+                 name.data());
+    printOverview(stderr);
+    return usageStatus;
+}
+
+}  // namespace tarvel::cli
