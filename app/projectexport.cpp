@@ -260,6 +260,8 @@ ExportSummary exportProjectIn(const std::string& icManagerDir) {
         model->setFileName(tarvel::joinPath(icManagerDir, word));
         if (model->loadFromFile() != 0) {
             loaded.push_back(std::move(model));
+        } else {
+            summary.notLoaded.push_back(model->getFileName());
         }
     }
     summary.loaded = loaded.size();

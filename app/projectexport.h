@@ -8,12 +8,14 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 struct ExportSummary {
     std::size_t listed = 0;   // words of the project list
     std::size_t loaded = 0;   // diagrams that could be loaded
     std::size_t reports = 0;  // disagreements reported
     bool icDatWritten = false;  // ic.dat was written (the listings are written regardless)
+    std::vector<std::string> notLoaded;  // paths of listed files that could not be loaded
 };
 
 // Exports the project of the settings file in the working directory.

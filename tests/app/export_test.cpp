@@ -2,6 +2,8 @@
 // in the listings.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QProcess>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -174,4 +176,47 @@ TEST_F(Export, UnwritableIcDatIsReportedAndListingsAreStillWritten) {
                            "Error|Cannot write the file ./ic.dat: Is a directory."});
     EXPECT_TRUE(exists("door.in"));
     EXPECT_TRUE(exists("lamp.in"));
+}
+
+namespace {
+
+struct CliRun {
+    int status = -1;
+    std::string err;
+};
+
+// tarvel-cli export as a build script runs it, in the working directory.
+CliRun runCliExport() {
+    QProcess cli;
+    cli.setWorkingDirectory(QDir::currentPath());
+    cli.start(testsupport::buildDir() + "/tarvel-cli", {"export"});
+    CliRun r;
+    if (!cli.waitForFinished(30000) || cli.exitStatus() != QProcess::NormalExit) {
+        return r;
+    }
+    r.status = cli.exitCode();
+    r.err = cli.readAllStandardError().toStdString();
+    return r;
+}
+
+}  // namespace
+
+TEST_F(Export, CliRunsTheSameExportAndReportsOnStderr) {
+    buildEdgeProject();
+    CliRun r = runCliExport();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              "Error!: Different file name of action:act in:\n  ./b.gra\n\n"
+              "Error!: Inconsistent IC_ID:2 in:\n  ./b.gra\n\n"
+              "Not loaded: ./missing.gra\n");
+    EXPECT_TRUE(sameBytes(fixture("edge_ic.dat"), readFile("ic.dat")));
+    EXPECT_TRUE(contains(readFile("b.in"), "0,2 // act b.c\r\n"));
+
+    std::filesystem::create_directory("clean");
+    tarvel::ScopedWorkingDirectory clean("clean");
+    buildExample();
+    r = runCliExport();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(sameBytes(fixture("example_ic.dat"), readFile("ic.dat")));
 }
