@@ -7,13 +7,13 @@
 #include <mutex>
 
 #include "app/projecttexts.h"
+#include "model/filebytes.h"
 #include "platform/callbacktable.h"
 #include "platform/latin1.h"
 #include "platform/modal.h"
 #include "platform/paths.h"
 #include "platform/prompts.h"
 #include "platform/textfile.h"
-#include "model/filebytes.h"
 
 namespace {
 
@@ -23,10 +23,8 @@ QWidget* withCallbacks(QWidget* parent) {
     std::call_once(once, [] {
         using tarvel::CallbackTable;
         CallbackTable::add<CompileInputDlg>("CompileInputDlg", "save", &CompileInputDlg::save);
-        CallbackTable::add<CompileInputDlg>("CompileInputDlg", "useOld",
-                                            &CompileInputDlg::useOld);
-        CallbackTable::add<CompileInputDlg>("CompileInputDlg", "cancel",
-                                            &CompileInputDlg::cancel);
+        CallbackTable::add<CompileInputDlg>("CompileInputDlg", "useOld", &CompileInputDlg::useOld);
+        CallbackTable::add<CompileInputDlg>("CompileInputDlg", "cancel", &CompileInputDlg::cancel);
     });
     return parent;
 }

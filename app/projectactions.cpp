@@ -105,7 +105,8 @@ int runExportCommand(const CommandWindow& window) {
 
 int runCompileCommand(const CommandWindow& window) {
     const std::string inputDir = icManagerDirectory(readSimulationSettings());
-    std::optional<int> result = runCompileInput(window.widget, tarvel::joinPath(inputDir, "ic.dat"));
+    std::optional<int> result =
+        runCompileInput(window.widget, tarvel::joinPath(inputDir, "ic.dat"));
     if (!result || *result == CompileInputDlg::Cancelled) {
         return 0;
     }

@@ -1,22 +1,29 @@
 #include "app/projectexport.h"
 
+#include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <memory>
+#include <sstream>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "app/projectsettings.h"
+#include "model/filebytes.h"
 #include "model/ictmodel.h"
 #include "model/wordreader.h"
 #include "platform/paths.h"
 #include "platform/prompts.h"
-#include "model/filebytes.h"
 
 namespace {
 
 // Positions are 16-bit numbers in the listings and in ic.dat.
 constexpr std::size_t maxNumbered = 32767;
+// Threads that make the listing texts.
+constexpr std::size_t maxWorkers = 8;
 
 const char* const fixedHead[] = {
     "/////////////////////////////////////////////////////////////////////////////",
@@ -79,7 +86,9 @@ const char* const functionGroups[] = {
 };
 
 // The file name an action carries: the first word of its otherInfo.
-std::string firstWord(std::string_view text) { return WordReader(text).word(); }
+std::string firstWord(std::string_view text) {
+    return WordReader(text).word();
+}
 
 std::string number(long long n) {
     char buffer[24];
@@ -88,11 +97,12 @@ std::string number(long long n) {
 }
 
 // The project-wide sets: references into the loaded diagrams, in the order first met, found by
-// name (messages, actions) or by id (ICs) through an index.
+// name (messages, actions) or by id (ICs) through an index. An item's number is its position,
+// which never changes once it is in a set, so every message and action is numbered as it is
+// met: the same numbers as a second pass after collecting, for half the look-ups.
 class ProjectSets {
 public:
-    void collect(const IctModel& model);
-    void number(IctModel& model) const;
+    void collectAndNumber(IctModel& model);
     std::string icDat(const std::vector<std::string>& words) const;
 
     std::size_t reports = 0;
@@ -101,8 +111,8 @@ public:
     std::vector<const ICObject*> ics;
 
 private:
-    void addMessage(const ICObject& item);
-    void addAction(const ICObject& item, const std::string& file);
+    void addMessage(ICObject& item);
+    void addAction(ICObject& item, const std::string& file);
     void addIC(const ICObject& item, const std::string& file);
 
     std::unordered_map<std::string_view, std::size_t> messageIndex;
@@ -110,16 +120,26 @@ private:
     std::unordered_map<int16_t, std::size_t> icIndex;
 };
 
-void ProjectSets::addMessage(const ICObject& item) {
-    if (messageIndex.try_emplace(item.name, messages.size()).second) {
-        messages.push_back(&item);
-    }
+// Numbers beyond 16 bits wrap; the export refuses such a project before anything is written.
+void setNumber(ICObject& item, std::size_t position) {
+    item.setId(static_cast<int16_t>(position));
 }
 
-void ProjectSets::addAction(const ICObject& item, const std::string& file) {
+void ProjectSets::addMessage(ICObject& item) {
+    auto [it, added] = messageIndex.try_emplace(item.name, messages.size());
+    if (added) {
+        messages.push_back(&item);
+    }
+    setNumber(item, it->second);
+}
+
+void ProjectSets::addAction(ICObject& item, const std::string& file) {
     auto [it, added] = actionIndex.try_emplace(item.name, actions.size());
     if (added) {
         actions.push_back(&item);
+    }
+    setNumber(item, it->second);  // a refused action still gets the number of its name
+    if (added) {
         return;
     }
     if (firstWord(actions[it->second]->otherInfo) != firstWord(item.otherInfo)) {
@@ -148,7 +168,7 @@ void ProjectSets::addIC(const ICObject& item, const std::string& file) {
     }
 }
 
-void ProjectSets::collect(const IctModel& model) {
+void ProjectSets::collectAndNumber(IctModel& model) {
     const std::string& file = model.getFileName();
     for (const auto& connection : model.connections) {
         for (const auto& t : connection->transitions) {
@@ -163,22 +183,6 @@ void ProjectSets::collect(const IctModel& model) {
             }
             for (const auto& item : t->outICs) {
                 addIC(*item, file);
-            }
-        }
-    }
-}
-
-void ProjectSets::number(IctModel& model) const {
-    for (const auto& connection : model.connections) {
-        for (const auto& t : connection->transitions) {
-            for (const auto& item : t->inMessages) {
-                item->setId(static_cast<int16_t>(messageIndex.at(item->name)));
-            }
-            for (const auto& item : t->outMessages) {
-                item->setId(static_cast<int16_t>(messageIndex.at(item->name)));
-            }
-            for (const auto& item : t->actions) {
-                item->setId(static_cast<int16_t>(actionIndex.at(item->name)));
             }
         }
     }
@@ -243,6 +247,42 @@ std::string ProjectSets::icDat(const std::vector<std::string>& words) const {
     return out;
 }
 
+// Writes every diagram's listing on worker threads (a listing depends on its diagram alone,
+// and the files are independent, so their writes overlap). Answers the failures in the order
+// of the diagrams, for the caller to report on its own thread.
+std::vector<std::string> writeListings(const std::vector<std::unique_ptr<IctModel>>& loaded) {
+    std::vector<std::string> errors(loaded.size());
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next++; i < loaded.size(); i = next++) {
+            std::ostringstream text;
+            for (const auto& connection : loaded[i]->connections) {
+                connection->writeTransitionText(text);
+            }
+            if (!tarvel::replaceFileBytes(loaded[i]->listingFileName(), text.view(), errors[i])) {
+                errors[i] += ".";
+            } else {
+                errors[i].clear();
+            }
+        }
+    };
+    const std::size_t workers = std::min<std::size_t>(
+        {std::max(1u, std::thread::hardware_concurrency()), maxWorkers, loaded.size()});
+    std::vector<std::thread> helpers;
+    for (std::size_t k = 1; k < workers; ++k) {
+        try {
+            helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // fewer helpers; this thread does the rest
+        }
+    }
+    work();
+    for (std::thread& helper : helpers) {
+        helper.join();
+    }
+    return errors;
+}
+
 }  // namespace
 
 ExportSummary exportProjectFiles() {
@@ -268,44 +308,37 @@ ExportSummary exportProjectIn(const std::string& icManagerDir) {
 
     ProjectSets sets;
     for (const auto& model : loaded) {
-        sets.collect(*model);
+        sets.collectAndNumber(*model);
     }
     summary.reports = sets.reports;
     if (sets.messages.size() > maxNumbered || sets.actions.size() > maxNumbered) {
         // Numbers beyond 16 bits would wrap and give two names one number.
         ++summary.reports;
-        tarvel::prompts().message("Error!",
-                                  "Too many messages or actions in the project (" +
-                                      number(static_cast<long long>(sets.messages.size())) +
-                                      " messages, " +
-                                      number(static_cast<long long>(sets.actions.size())) +
-                                      " actions); at most " +
-                                      number(static_cast<long long>(maxNumbered)) +
-                                      " of each can be numbered.\nNothing was written.\n",
-                                  tarvel::Icon::Error);
+        tarvel::prompts().message(
+            "Error!",
+            "Too many messages or actions in the project (" +
+                number(static_cast<long long>(sets.messages.size())) + " messages, " +
+                number(static_cast<long long>(sets.actions.size())) + " actions); at most " +
+                number(static_cast<long long>(maxNumbered)) +
+                " of each can be numbered.\nNothing was written.\n",
+            tarvel::Icon::Error);
         return summary;
     }
-    for (const auto& model : loaded) {
-        sets.number(*model);
-    }
-
     const std::string icDatPath = tarvel::joinPath(icManagerDir, "ic.dat");
     std::string error;
     if (!tarvel::replaceFileBytes(icDatPath, sets.icDat(words), error)) {
         // Compiling a stale ic.dat in the belief that it is new would mislead.
         ++summary.reports;
-        tarvel::prompts().message("Error", error + ".",
-                                  tarvel::Icon::Error);
+        tarvel::prompts().message("Error", error + ".", tarvel::Icon::Error);
     } else {
         summary.icDatWritten = true;
     }
-    for (auto& model : loaded) {
-        if (model->tryExportTransitions(error) == 0) {
+    for (const std::string& failure : writeListings(loaded)) {
+        if (!failure.empty()) {
             // A missing listing would otherwise pass for a written one.
             ++summary.reports;
-            tarvel::prompts().message("Error", error, tarvel::Icon::Error);
+            tarvel::prompts().message("Error", failure, tarvel::Icon::Error);
         }
-        model.reset();
     }
     return summary;
 }

@@ -11,10 +11,10 @@
 #include <vector>
 
 struct ExportSummary {
-    std::size_t listed = 0;   // words of the project list
-    std::size_t loaded = 0;   // diagrams that could be loaded
-    std::size_t reports = 0;  // disagreements reported
-    bool icDatWritten = false;  // ic.dat was written (the listings are written regardless)
+    std::size_t listed = 0;              // words of the project list
+    std::size_t loaded = 0;              // diagrams that could be loaded
+    std::size_t reports = 0;             // disagreements reported
+    bool icDatWritten = false;           // ic.dat was written (the listings are written regardless)
     std::vector<std::string> notLoaded;  // paths of listed files that could not be loaded
 };
 
@@ -23,4 +23,3 @@ ExportSummary exportProjectFiles();
 
 // Exports the project whose proj.ini lies in icManagerDir.
 ExportSummary exportProjectIn(const std::string& icManagerDir);
-

@@ -5,10 +5,10 @@
 #include "platform/profile.h"
 
 SimulationSettings readSimulationSettings() {
-    return {tarvel::readProfileString(settingsFile, simulationSection, icManagerKey,
-                                      defaultICManager),
-            tarvel::readProfileString(settingsFile, simulationSection, messageFileKey,
-                                      defaultMessageFile)};
+    return {
+        tarvel::readProfileString(settingsFile, simulationSection, icManagerKey, defaultICManager),
+        tarvel::readProfileString(settingsFile, simulationSection, messageFileKey,
+                                  defaultMessageFile)};
 }
 
 std::string icManagerDirectory(const SimulationSettings& settings) {

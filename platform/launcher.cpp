@@ -12,8 +12,12 @@
 namespace tarvel {
 namespace {
 
-QString fromLocal(const std::string& path) { return QFile::decodeName(path.c_str()); }
-std::string toLocal(const QString& path) { return QFile::encodeName(path).toStdString(); }
+QString fromLocal(const std::string& path) {
+    return QFile::decodeName(path.c_str());
+}
+std::string toLocal(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
 
 }  // namespace
 

@@ -8,7 +8,9 @@
 
 namespace tarvel {
 
-inline bool isPathSeparator(char c) { return c == '\\' || c == '/'; }
+inline bool isPathSeparator(char c) {
+    return c == '\\' || c == '/';
+}
 
 // The directory part of a path: the whole path when it names an existing directory, else the
 // drive and directories up to (not including) the last separator. A separator that would be the

@@ -9,7 +9,9 @@
 namespace tarvel {
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 std::string_view trim(std::string_view s) {
     while (!s.empty() && isBlank(s.front())) {
@@ -21,7 +23,9 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char lowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool sameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) {
@@ -46,8 +50,8 @@ enum class Kind { Other, Section, Key };
 
 struct Parsed {
     Kind kind = Kind::Other;
-    std::string_view name;   // section or key name
-    std::string_view value;  // key lines: the value, trimmed
+    std::string_view name;       // section or key name
+    std::string_view value;      // key lines: the value, trimmed
     std::size_t valueStart = 0;  // key lines: where the value begins in the line
 };
 
@@ -149,7 +153,8 @@ bool writeProfileString(const std::string& file, std::string_view section, std::
     if (loc.key) {
         std::string& line = lines[*loc.key];
         // The key's spelling and the blanks after '=' stay as the user wrote them.
-        std::size_t start = value.empty() ? line.find('=') + 1 : parse(line, *loc.key == 0).valueStart;
+        std::size_t start =
+            value.empty() ? line.find('=') + 1 : parse(line, *loc.key == 0).valueStart;
         line = line.substr(0, start) + std::string(value);
     } else {
         std::string entry = std::string(key) + "=" + std::string(value);

@@ -143,10 +143,16 @@ TEST_F(Compile, UseOldAfterChangesAsksAndActsOnTheAnswer) {
 TEST_F(Compile, SaveWritesLongLinesWholeAndEveryByteBack) {
     const std::string longLine(5000, 'x');
     // LF line ends, a non-breaking space (Latin-1 0xA0), no line end after the last line.
-    writeFile("ic.dat", "A\xa0" "B\n" + longLine + "\n\nlast");
+    writeFile("ic.dat",
+              "A\xa0"
+              "B\n" +
+                  longLine + "\n\nlast");
     EXPECT_EQ(compile([](CompileInputDlg& d, QPlainTextEdit&) { press(d, "save"); }), 1);
-    EXPECT_TRUE(projecttest::sameBytes("A\xa0" "B\r\n" + longLine + "\r\n\r\nlast\r\n",
-                                       readFile("ic.dat")));
+    EXPECT_TRUE(
+        projecttest::sameBytes("A\xa0"
+                               "B\r\n" +
+                                   longLine + "\r\n\r\nlast\r\n",
+                               readFile("ic.dat")));
 }
 
 TEST_F(Compile, MissingIcDatEndsWithAnErrorBoxNamingIt) {

@@ -69,8 +69,7 @@ void buildEdgeProject() {
                                      {{"Open", "0 s"}, {"x", "2 t"}},
                                      {{"lamp2", "", 2}, {"lamp", "", 2}},
                                      {{"act", "b.c 2"}, {"noFile", " x"}}}});
-    saveDiagram("sub/c.old.gra",
-                {Transition{{{"t\xe4r", "0.30 u"}}, {}, {}, {{"Go", "g.c"}}}});
+    saveDiagram("sub/c.old.gra", {Transition{{{"t\xe4r", "0.30 u"}}, {}, {}, {{"Go", "g.c"}}}});
     writeFile("proj.ini", "[Files]\r\nFile_List= a.gra b.gra missing.gra sub\\c.old.gra\r\n");
 }
 
@@ -95,9 +94,9 @@ TEST_F(Export, EdgeCasesOfTheMergedSets) {
     ExportSummary summary = exportProjectFiles();
     EXPECT_TRUE(sameBytes(fixture("edge_ic.dat"), readFile("ic.dat")));
     // One box per disagreement, naming the diagram where the second item was met.
-    EXPECT_EQ(boxes(), (std::vector<std::string>{
-                           "Error!|Different file name of action:act in:\n  ./b.gra\n",
-                           "Error!|Inconsistent IC_ID:2 in:\n  ./b.gra\n"}));
+    EXPECT_EQ(boxes(),
+              (std::vector<std::string>{"Error!|Different file name of action:act in:\n  ./b.gra\n",
+                                        "Error!|Inconsistent IC_ID:2 in:\n  ./b.gra\n"}));
     EXPECT_EQ(summary.listed, 4u);
     EXPECT_EQ(summary.loaded, 3u);
     EXPECT_EQ(summary.reports, 2u);
@@ -172,8 +171,8 @@ TEST_F(Export, UnwritableIcDatIsReportedAndListingsAreStillWritten) {
     std::filesystem::create_directory("ic.dat");
     ExportSummary summary = exportProjectFiles();
     EXPECT_FALSE(summary.icDatWritten);
-    EXPECT_EQ(boxes(), std::vector<std::string>{
-                           "Error|Cannot write the file ./ic.dat: Is a directory."});
+    EXPECT_EQ(boxes(),
+              std::vector<std::string>{"Error|Cannot write the file ./ic.dat: Is a directory."});
     EXPECT_TRUE(exists("door.in"));
     EXPECT_TRUE(exists("lamp.in"));
 }
@@ -219,4 +218,23 @@ TEST_F(Export, CliRunsTheSameExportAndReportsOnStderr) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(sameBytes(fixture("example_ic.dat"), readFile("ic.dat")));
+}
+
+TEST_F(Export, MoreNamesThanSixteenBitNumbersIsRefusedBeforeWriting) {
+    for (const char* file : {"x.gra", "y.gra"}) {
+        Transition t;
+        for (int i = 0; i < 16400; ++i) {
+            t.in.push_back({file + std::to_string(i), "0.50 p"});
+        }
+        saveDiagram(file, {t});
+    }
+    writeFile("proj.ini", "[Files]\r\nFile_List= x.gra y.gra\r\n");
+    ExportSummary summary = exportProjectFiles();
+    EXPECT_FALSE(summary.icDatWritten);
+    EXPECT_EQ(boxes(), std::vector<std::string>{
+                           "Error!|Too many messages or actions in the project (32800 messages, 0 "
+                           "actions); at most 32767 of each can be numbered.\nNothing was "
+                           "written.\n"});
+    EXPECT_FALSE(exists("ic.dat"));
+    EXPECT_FALSE(exists("x.in"));
 }

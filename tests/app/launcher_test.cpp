@@ -9,9 +9,9 @@
 #include "project_testsupport.h"
 
 using projecttest::exists;
-using projecttest::waitForFile;
 using projecttest::readFile;
 using projecttest::TempWorkDir;
+using projecttest::waitForFile;
 using projecttest::writeScript;
 
 TEST(Launcher, SplitsIntoWords) {
@@ -23,7 +23,8 @@ TEST(Launcher, SplitsIntoWords) {
     } cases[] = {
         {"default simulation line", ".\\aic .\\msg.in tmpfile", {".\\aic", ".\\msg.in", "tmpfile"}},
         {"runs of blanks and tabs", "  icc.pif \t ic.dat  ", {"icc.pif", "ic.dat"}},
-        {"quotes group a path with blanks", "\"C:\\Program Files\\icm\" \"a b\"c",
+        {"quotes group a path with blanks",
+         "\"C:\\Program Files\\icm\" \"a b\"c",
          {"C:\\Program Files\\icm", "a bc"}},
         {"shell characters are plain text", "aic x;rm -rf $HOME", {"aic", "x;rm", "-rf", "$HOME"}},
         {"empty line", "   ", {}},

@@ -118,8 +118,7 @@ TEST(Profile, LongValuesAreNeverCut) {
 TEST(Profile, RefusesLineBreaksAndLeavesTheFileAlone) {
     TempWorkDir dir;
     writeFile(dir.file("tvl.ini"), "[Simulation]\nIC_Manager=a\n");
-    EXPECT_FALSE(write(dir.file("tvl.ini"), "Simulation", "IC_Manager",
-                                    "b\n[Injected]"));
+    EXPECT_FALSE(write(dir.file("tvl.ini"), "Simulation", "IC_Manager", "b\n[Injected]"));
     EXPECT_FALSE(write(dir.file("tvl.ini"), "Simulation", "Bad\rKey", "v"));
     EXPECT_EQ(readFile(dir.file("tvl.ini")), "[Simulation]\nIC_Manager=a\n");
     std::string error;

@@ -71,7 +71,8 @@ TEST_F(ProjectDialogs, SimulationSetupShowsDefaultsAndOkWritesBoth) {
     }));
     EXPECT_EQ(shownICM, ".\\aic");
     EXPECT_EQ(shownMSG, ".\\msg.in");
-    EXPECT_EQ(readFile("tvl.ini"), "[Simulation]\r\nIC_Manager=.\\aic\r\nMessage_File=.\\msg.in\r\n");
+    EXPECT_EQ(readFile("tvl.ini"),
+              "[Simulation]\r\nIC_Manager=.\\aic\r\nMessage_File=.\\msg.in\r\n");
 }
 
 TEST_F(ProjectDialogs, SimulationSetupEnterPressesOkAndWritesTextsAsLeft) {

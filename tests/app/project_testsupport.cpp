@@ -7,8 +7,7 @@
 
 namespace projecttest {
 
-TempWorkDir::TempWorkDir()
-    : dir(QFile::encodeName(temp.path()).toStdString()), cwd(dir) {}
+TempWorkDir::TempWorkDir() : dir(QFile::encodeName(temp.path()).toStdString()), cwd(dir) {}
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -24,7 +23,9 @@ void writeFile(const std::string& path, const std::string& bytes) {
     out << bytes;
 }
 
-bool exists(const std::string& path) { return std::filesystem::exists(path); }
+bool exists(const std::string& path) {
+    return std::filesystem::exists(path);
+}
 
 void writeScript(const std::string& path, const std::string& body) {
     writeFile(path, "#!/bin/sh\n" + body);

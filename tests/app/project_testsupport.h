@@ -30,8 +30,8 @@ void writeScript(const std::string& path, const std::string& body);
 
 }  // namespace projecttest
 
-#include <cstdint>
 #include <gtest/gtest.h>
+#include <cstdint>
 #include <vector>
 
 namespace projecttest {

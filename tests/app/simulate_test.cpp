@@ -91,7 +91,7 @@ protected:
 
 TEST_F(Simulate, DefaultCommandLineRunsInTheWorkingDirectoryAndShowsTheOutput) {
     writeScript("aic", icManager);
-    writeFile("_end", "");                   // stale, from an earlier run
+    writeFile("_end", "");                 // stale, from an earlier run
     writeFile("tmpfile", "old output\n");  // likewise
     const auto before = std::filesystem::current_path();
     bool progressShown = false;
