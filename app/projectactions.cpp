@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/appstate.h"
 #include "app/commandwindow.h"
 #include "app/compileinputdlg.h"
 #include "app/projectexport.h"
@@ -16,7 +15,6 @@
 #include "app/projecttexts.h"
 #include "app/simulationsetup.h"
 #include "editor/textbrowse.h"
-#include "model/ictmodel.h"
 #include "platform/launcher.h"
 #include "platform/modal.h"
 #include "platform/paths.h"
@@ -78,26 +76,8 @@ bool simulationRunning = false;
 }  // namespace
 
 int runExportCommand(const CommandWindow& window) {
-    IctModel* model = window.model;
-    if (model && !model->getFileName().empty() && modifiedFlag == 1) {
-        tarvel::Answer answer =
-            tarvel::prompts().ask(exportCaption, saveQuestionText, tarvel::Buttons::YesNoCancel,
-                                  tarvel::Answer::Yes, tarvel::Icon::Question);
-        if (answer == tarvel::Answer::Cancel) {
-            return 0;
-        }
-        if (answer == tarvel::Answer::Yes) {
-            if (window.showStatus) {
-                window.showStatus("Saving File " + model->getFileName() + " ...");
-            }
-            if (model->saveToFile() == 0) {
-                // Exporting the old file instead of the changes the user wanted saved would
-                // mislead; the flag stays set.
-                tarvel::prompts().message("Error", model->saveError(), tarvel::Icon::Error);
-                return 0;
-            }
-            modifiedFlag = 0;
-        }
+    if (window.savePrompt && !window.savePrompt(exportCaption)) {
+        return 0;
     }
     exportProjectFiles();
     return 1;

@@ -6,7 +6,8 @@
 struct CommandWindow;
 class QWidget;
 
-// Save prompt "Export", then the project export (ic.dat and every diagram's listing).
+// The save prompt captioned "Export", then the project export (ic.dat and every diagram's
+// listing).
 int runExportCommand(const CommandWindow& window);
 // Review ic.dat, start the code generator's command line, tell the user where to compile.
 int runCompileCommand(const CommandWindow& window);

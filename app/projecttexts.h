@@ -4,7 +4,6 @@
 #include <string>
 
 inline constexpr const char* exportCaption = "Export";
-inline constexpr const char* saveQuestionText = "Do you want to save the current file?";
 inline constexpr const char* executeErrorText = "Error execute the command!";
 inline constexpr const char* modifiedQuestionText = "Input file modified, save it?";
 inline constexpr const char* stillRunningText =

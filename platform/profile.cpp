@@ -39,13 +39,6 @@ bool sameName(std::string_view a, std::string_view b) {
     return true;
 }
 
-// A file that cannot be read has no lines: its keys take their defaults.
-std::vector<std::string> readLines(const std::string& file) {
-    std::string bytes;
-    std::string error;
-    return readFileBytes(file, bytes, error) ? splitLines(bytes) : std::vector<std::string>();
-}
-
 enum class Kind { Other, Section, Key };
 
 struct Parsed {
@@ -124,11 +117,18 @@ bool hasLineBreak(std::string_view s) {
     return s.find('\n') != std::string_view::npos || s.find('\r') != std::string_view::npos;
 }
 
+bool acceptable(std::string_view section, std::string_view key, std::string_view value) {
+    return !section.empty() && !key.empty() && !hasLineBreak(section) && !hasLineBreak(key) &&
+           !hasLineBreak(value) && section.find(']') == std::string_view::npos &&
+           key.find('=') == std::string_view::npos && key.front() != '[' && key.front() != ';' &&
+           key.front() != '#';
+}
+
 }  // namespace
 
-std::string readProfileString(const std::string& file, std::string_view section,
-                              std::string_view key, std::string_view def) {
-    std::vector<std::string> lines = readLines(file);
+std::string profileValue(std::string_view text, std::string_view section, std::string_view key,
+                         std::string_view def) {
+    std::vector<std::string> lines = splitLines(text);
     Location loc = locate(lines, trim(section), trim(key));
     if (!loc.key) {
         return std::string(def);
@@ -136,19 +136,14 @@ std::string readProfileString(const std::string& file, std::string_view section,
     return std::string(parse(lines[*loc.key], *loc.key == 0).value);
 }
 
-bool writeProfileString(const std::string& file, std::string_view section, std::string_view key,
-                        std::string_view value, std::string& error) {
+std::optional<std::string> withProfileValue(std::string_view text, std::string_view section,
+                                            std::string_view key, std::string_view value) {
     section = trim(section);
     key = trim(key);
-    if (section.empty() || key.empty() || hasLineBreak(section) || hasLineBreak(key) ||
-        hasLineBreak(value) || section.find(']') != std::string_view::npos ||
-        key.find('=') != std::string_view::npos || key.front() == '[' || key.front() == ';' ||
-        key.front() == '#') {
-        error = "Cannot store the setting " + std::string(key) + " in the file " + file +
-                ": a line break or a character that ends a name";
-        return false;
+    if (!acceptable(section, key, value)) {
+        return std::nullopt;
     }
-    std::vector<std::string> lines = readLines(file);
+    std::vector<std::string> lines = splitLines(text);
     Location loc = locate(lines, section, key);
     if (loc.key) {
         std::string& line = lines[*loc.key];
@@ -169,13 +164,38 @@ bool writeProfileString(const std::string& file, std::string_view section, std::
             lines.push_back(entry);
         }
     }
-
-    std::string text;
+    std::string out;
     for (const std::string& line : lines) {
-        text += line;
-        text += "\r\n";
+        out += line;
+        out += "\r\n";
     }
-    return replaceFileBytes(file, text, error);
+    return out;
+}
+
+std::string readProfileString(const std::string& file, std::string_view section,
+                              std::string_view key, std::string_view def) {
+    // A file that cannot be read has no keys: the default holds.
+    std::string bytes;
+    std::string error;
+    if (!readFileBytes(file, bytes, error)) {
+        bytes.clear();
+    }
+    return profileValue(bytes, section, key, def);
+}
+
+bool writeProfileString(const std::string& file, std::string_view section, std::string_view key,
+                        std::string_view value, std::string& error) {
+    std::string bytes;
+    if (!readFileBytes(file, bytes, error)) {
+        bytes.clear();  // a missing file is created
+    }
+    std::optional<std::string> text = withProfileValue(bytes, section, key, value);
+    if (!text) {
+        error = "Cannot store the setting " + std::string(trim(key)) + " in the file " + file +
+                ": a line break or a character that ends a name";
+        return false;
+    }
+    return replaceFileBytes(file, *text, error);
 }
 
 }  // namespace tarvel

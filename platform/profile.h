@@ -8,10 +8,19 @@
 // read; a written file ends every line with CR LF and keeps every other line, comment and key
 // order as it was. Values are never cut.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace tarvel {
+
+// The same two operations on the text of such a file. withProfileValue answers the new text
+// (every line ending in CR LF), or nothing when a name or the value holds a line break or a
+// character that would end the name ("]" in a section, "=" in a key).
+std::string profileValue(std::string_view text, std::string_view section, std::string_view key,
+                         std::string_view def);
+std::optional<std::string> withProfileValue(std::string_view text, std::string_view section,
+                                            std::string_view key, std::string_view value);
 
 // The value of key in section, or def when the file, the section or the key is missing.
 std::string readProfileString(const std::string& file, std::string_view section,

@@ -126,3 +126,12 @@ TEST(Profile, RefusesLineBreaksAndLeavesTheFileAlone) {
     EXPECT_EQ(error, "Cannot write the file " + dir.file("no/dir/tvl.ini") +
                          ": No such file or directory");
 }
+
+TEST(Profile, TextFormsAgreeWithTheFileForms) {
+    const char* text = "[Simulation]\nIC_Manager=a\n";
+    EXPECT_EQ(tarvel::profileValue(text, "simulation", "IC_MANAGER", ""), "a");
+    EXPECT_EQ(tarvel::withProfileValue(text, "Simulation", "Message_File", "m.in"),
+              "[Simulation]\r\nIC_Manager=a\r\nMessage_File=m.in\r\n");
+    EXPECT_EQ(tarvel::withProfileValue(text, "Simu]lation", "K", "v"), std::nullopt);
+    EXPECT_EQ(tarvel::withProfileValue(text, "Simulation", "K=1", "v"), std::nullopt);
+}
