@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -110,7 +111,8 @@ bool replaceFileBytes(const std::string& path, std::string_view bytes, std::stri
         exists = ::stat(target.c_str(), &st) == 0;
     }
 
-    static unsigned counter = 0;
+    // Atomic: the project export writes its listings from several threads.
+    static std::atomic<unsigned> counter{0};
     std::string temp;
     Fd file;
     for (int attempt = 0; attempt < 100 && file.fd < 0; ++attempt) {
