@@ -7,7 +7,8 @@ endfunction()
 # Qt-free files outside model/ that belong to the core library (settings files, path rules,
 # project export): tarvel-cli runs them headless.
 set(TARVEL_CORE_EXTRA "")
-foreach(f platform/prompts.cpp platform/profile.cpp platform/paths.cpp app/projectexport.cpp)
+foreach(f platform/prompts.cpp platform/profile.cpp platform/paths.cpp app/projectexport.cpp
+    platform/textfile.cpp app/projectsettings.cpp)
   if(EXISTS ${CMAKE_SOURCE_DIR}/${f})
     list(APPEND TARVEL_CORE_EXTRA ${CMAKE_SOURCE_DIR}/${f})
   endif()

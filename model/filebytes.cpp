@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -67,7 +68,8 @@ bool readFileBytes(const std::string& path, std::string& bytes, std::string& err
         return false;
     }
     // One spare byte lets the read that finds the end of a regular file land without growing.
-    std::size_t size = S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
+    std::size_t size =
+        S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
     bytes.resize(size + 1);
     std::size_t got = 0;
     for (;;) {
@@ -109,7 +111,8 @@ bool replaceFileBytes(const std::string& path, std::string_view bytes, std::stri
         exists = ::stat(target.c_str(), &st) == 0;
     }
 
-    static unsigned counter = 0;
+    // Atomic: the project export writes its listings from several threads.
+    static std::atomic<unsigned> counter{0};
     std::string temp;
     Fd file;
     for (int attempt = 0; attempt < 100 && file.fd < 0; ++attempt) {

@@ -1,0 +1,168 @@
+#include "app/projectactions.h"
+
+#include <QEventLoop>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QTimer>
+#include <filesystem>
+#include <system_error>
+
+#include "app/commandwindow.h"
+#include "app/compileinputdlg.h"
+#include "app/projectexport.h"
+#include "app/projectfiledlg.h"
+#include "app/projectsettings.h"
+#include "app/projecttexts.h"
+#include "app/simulationsetup.h"
+#include "editor/textbrowse.h"
+#include "platform/launcher.h"
+#include "platform/modal.h"
+#include "platform/paths.h"
+#include "platform/prompts.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int pollMilliseconds = 100;
+
+// The directory D of the settings as an absolute path, taken relative to the working directory
+// the command started in.
+fs::path absoluteDir(const fs::path& callerDir, const std::string& dir) {
+    return (callerDir / tarvel::localPath(dir)).lexically_normal();
+}
+
+enum class WaitEnd { Finished, Cancelled, Closed };
+
+// Waits until marker exists, keeping the application usable: a local event loop woken by a
+// timer, and a progress window whose Cancel ends the wait. Closed: the loop was ended from
+// outside (the application is quitting), and the parent may be gone.
+WaitEnd waitForMarker(const fs::path& marker, QWidget* parent) {
+    std::error_code ec;
+    if (fs::exists(marker, ec)) {
+        return WaitEnd::Finished;
+    }
+    QEventLoop loop;
+    WaitEnd end = WaitEnd::Closed;
+    QPointer<QProgressDialog> progress = new QProgressDialog(waitText, "Cancel", 0, 0, parent);
+    progress->setWindowTitle(waitTitle);
+    progress->setWindowModality(Qt::NonModal);
+    progress->setMinimumDuration(0);
+    progress->setAutoClose(false);
+    progress->setAutoReset(false);
+    QObject::connect(progress, &QProgressDialog::canceled, &loop, [&] {
+        end = WaitEnd::Cancelled;
+        loop.quit();
+    });
+    QTimer timer;
+    timer.setInterval(pollMilliseconds);
+    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+        std::error_code e;
+        if (fs::exists(marker, e)) {
+            end = WaitEnd::Finished;
+            loop.quit();
+        }
+    });
+    timer.start();
+    progress->show();
+    loop.exec();
+    timer.stop();
+    delete progress.data();
+    return end;
+}
+
+bool simulationRunning = false;
+
+}  // namespace
+
+int runExportCommand(const CommandWindow& window) {
+    if (window.savePrompt && !window.savePrompt(exportCaption)) {
+        return 0;
+    }
+    exportProjectFiles();
+    return 1;
+}
+
+int runCompileCommand(const CommandWindow& window) {
+    const std::string inputDir = icManagerDirectory(readSimulationSettings());
+    std::optional<int> result =
+        runCompileInput(window.widget, tarvel::joinPath(inputDir, "ic.dat"));
+    if (!result || *result == CompileInputDlg::Cancelled) {
+        return 0;
+    }
+    if (window.showStatus) {
+        window.showStatus("Compile IC manager...");
+    }
+    const std::string dir = icManagerDirectory(readSimulationSettings());
+    std::error_code ec;
+    const fs::path callerDir = fs::current_path(ec);
+    // Its result is not examined: the hand-over box is shown all the same.
+    tarvel::startCommand("icc.pif ic.dat", absoluteDir(callerDir, dir).string(),
+                         callerDir.string());
+    tarvel::prompts().message("Notice", noticeText(dir), tarvel::Icon::Information);
+    return 1;
+}
+
+int runSimulateCommand(const CommandWindow& window) {
+    if (simulationRunning) {
+        // A second run would delete the first one's files while it still waits for them.
+        tarvel::prompts().message("Error", stillRunningText, tarvel::Icon::Error);
+        return 0;
+    }
+    if (window.showStatus) {
+        window.showStatus("Execute an IC manager...");
+    }
+    const SimulationSettings settings = readSimulationSettings();
+    const std::string dir = icManagerDirectory(settings);
+    std::error_code ec;
+    const fs::path callerDir = fs::current_path(ec);
+    const fs::path runDir = absoluteDir(callerDir, dir);
+    const std::string commandLine = settings.icManager + " " + settings.messageFile + " tmpfile";
+
+    // The working directory stays where it is while the application is in use during the wait;
+    // only the names below lie in the IC manager directory.
+    const fs::path output = runDir / "tmpfile";
+    const fs::path marker = runDir / "_end";
+    fs::remove(output, ec);
+    fs::remove(marker, ec);
+    if (fs::exists(marker, ec)) {
+        // A stale marker would end the wait at once and show the last run's output.
+        tarvel::prompts().message("Error", "Cannot delete the file " + marker.string() + ".",
+                                  tarvel::Icon::Error);
+        return 0;
+    }
+    if (!tarvel::startCommand(commandLine, runDir.string(), callerDir.string())) {
+        tarvel::prompts().message("Error", executeErrorText, tarvel::Icon::Error);
+        return 0;
+    }
+
+    QPointer<QWidget> parent = window.widget;
+    simulationRunning = true;
+    WaitEnd end = waitForMarker(marker, window.widget);
+    simulationRunning = false;
+    if (end != WaitEnd::Finished || (window.widget && !parent)) {
+        return 0;
+    }
+    // The browser shows the file under its own name, as read in the IC manager directory.
+    tarvel::ScopedWorkingDirectory inRunDir(runDir.string());
+    TextBrowse browse(parent, inRunDir.changed() ? std::string("tmpfile") : output.string());
+    return 1;
+}
+
+int runProjectFileDialog(QWidget* parent) {
+    ProjectFileDlg dialog(parent);
+    if (!dialog.loaded()) {
+        return 0;
+    }
+    tarvel::runModal(dialog);
+    return 1;
+}
+
+int runSimulationSetup(QWidget* parent) {
+    SimulationSetup dialog(parent);
+    if (!dialog.loaded()) {
+        return 0;
+    }
+    tarvel::runModal(dialog);
+    return 1;
+}

@@ -1,0 +1,104 @@
+#include "app/projectfiledlg.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <mutex>
+#include <vector>
+
+#include "app/projectsettings.h"
+#include "app/projecttexts.h"
+#include "model/hooks.h"
+#include "platform/callbacktable.h"
+#include "platform/latin1.h"
+#include "platform/prompts.h"
+
+namespace {
+
+// The callbacks must be in the table before the base class binds the form.
+QWidget* withCallbacks(QWidget* parent) {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        using tarvel::CallbackTable;
+        CallbackTable::add<ProjectFileDlg>("ProjectFileDlg", "add", &ProjectFileDlg::add);
+        CallbackTable::add<ProjectFileDlg>("ProjectFileDlg", "remove", &ProjectFileDlg::remove);
+        CallbackTable::add<ProjectFileDlg>("ProjectFileDlg", "okPressed",
+                                           &ProjectFileDlg::okPressed);
+        CallbackTable::add<ProjectFileDlg>("ProjectFileDlg", "cancel", &ProjectFileDlg::cancel);
+    });
+    return parent;
+}
+
+}  // namespace
+
+ProjectFileDlg::ProjectFileDlg(QWidget* parent)
+    : ResourceDialog(withCallbacks(parent), "EditProj", "ProjectFileDlg"),
+      projectFile(projectFilePath(icManagerDirectory(readSimulationSettings()))) {
+    if (!loaded()) {
+        return;
+    }
+    fileList = control<QListWidget>("FileList");
+    nameEdit = control<QLineEdit>("NameEdit");
+    TVL_CHECK(fileList != nullptr);
+    TVL_CHECK(nameEdit != nullptr);
+    fileList->setSortingEnabled(false);
+    for (const std::string& entry : readFileList(projectFile)) {
+        fileList->addItem(tarvel::toQString(entry));
+    }
+}
+
+int ProjectFileDlg::add() {
+    const QString text = nameEdit->text();
+    bool hasNonBlank = false;
+    for (QChar c : text) {
+        if (c != QLatin1Char(' ')) {
+            hasNonBlank = true;
+            break;
+        }
+    }
+    if (!hasNonBlank) {
+        return 0;
+    }
+    if (!tarvel::isLatin1(text)) {
+        tarvel::prompts().message("Error", notLatin1Text, tarvel::Icon::Error);
+        return 0;
+    }
+    fileList->addItem(text);
+    return 1;
+}
+
+int ProjectFileDlg::remove() {
+    const QList<QListWidgetItem*> selected = fileList->selectedItems();
+    if (selected.isEmpty()) {
+        return 0;
+    }
+    int i = fileList->row(selected.first());
+    delete fileList->takeItem(i);
+    if (i >= fileList->count()) {
+        --i;
+    }
+    if (i >= 0) {
+        fileList->setCurrentRow(i);
+    }
+    return 1;
+}
+
+int ProjectFileDlg::okPressed() {
+    std::vector<std::string> entries;
+    entries.reserve(static_cast<std::size_t>(fileList->count()));
+    for (int i = 0; i < fileList->count(); ++i) {
+        entries.push_back(tarvel::fromQString(fileList->item(i)->text()));
+    }
+    std::string error;
+    if (!writeFileList(projectFile, entries, error)) {
+        // Closing now would lose the edited list without a word; the dialog stays open.
+        tarvel::prompts().message("Error", error + ".", tarvel::Icon::Error);
+        return 0;
+    }
+    accept();
+    return 1;
+}
+
+int ProjectFileDlg::cancel() {
+    reject();
+    return 1;
+}

@@ -1,0 +1,51 @@
+#include "app/projectsettings.h"
+
+#include "model/wordreader.h"
+#include "platform/paths.h"
+#include "platform/profile.h"
+
+SimulationSettings readSimulationSettings() {
+    return {
+        tarvel::readProfileString(settingsFile, simulationSection, icManagerKey, defaultICManager),
+        tarvel::readProfileString(settingsFile, simulationSection, messageFileKey,
+                                  defaultMessageFile)};
+}
+
+std::string icManagerDirectory(const SimulationSettings& settings) {
+    return tarvel::directoryPart(settings.icManager);
+}
+
+std::string projectFilePath(const std::string& icManagerDir) {
+    return tarvel::joinPath(icManagerDir, projectFileName);
+}
+
+std::string encodeFileList(const std::vector<std::string>& entries) {
+    std::string value;
+    for (const std::string& entry : entries) {
+        value += ' ';
+        value += entry;
+    }
+    return value;
+}
+
+std::vector<std::string> decodeFileList(std::string_view value) {
+    std::vector<std::string> words;
+    WordReader reader(value);
+    while (!reader.atEnd()) {
+        std::string w = reader.word();
+        if (!w.empty()) {
+            words.push_back(std::move(w));
+        }
+    }
+    return words;
+}
+
+std::vector<std::string> readFileList(const std::string& projectFile) {
+    return decodeFileList(tarvel::readProfileString(projectFile, filesSection, fileListKey, ""));
+}
+
+bool writeFileList(const std::string& projectFile, const std::vector<std::string>& entries,
+                   std::string& error) {
+    return tarvel::writeProfileString(projectFile, filesSection, fileListKey,
+                                      encodeFileList(entries), error);
+}

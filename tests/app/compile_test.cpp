@@ -1,0 +1,176 @@
+// The compile command: the review dialog of ic.dat, its question box, and the hand-over to the
+// code generator, with a test code generator written as a script.
+#include <gtest/gtest.h>
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QWidget>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/commandwindow.h"
+#include "app/compileinputdlg.h"
+#include "app/projectactions.h"
+#include "platform/modal.h"
+#include "platform/prompts.h"
+#include "platform/resourcefile.h"
+#include "project_testsupport.h"
+#include "support/testsupport.h"
+
+using projecttest::readFile;
+using projecttest::writeFile;
+
+namespace {
+
+const std::string icDat = "// head\r\n$MESSAGE\r\nOPEN/0\r\n%\r\n";
+
+class Compile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tarvel::setResourceSearchDirs({testsupport::buildDir()});
+        window.widget = &mainWindow;
+        window.showStatus = [this](const std::string& s) { status.push_back(s); };
+        // The test code generator: records where it ran and what it got.
+        projecttest::writeScript(dir.file("icc.pif"),
+                                 "{ pwd; for a in \"$@\"; do echo \"[$a]\"; done; } > icc.tmp\n"
+                                 "mv icc.tmp icc.log\n");
+    }
+    void TearDown() override { tarvel::setResourceSearchDirs({}); }
+
+    // Runs compile with the hook acting on the review dialog.
+    int compile(std::function<void(CompileInputDlg&, QPlainTextEdit&)> act) {
+        tarvel::ScopedModalHook hook([&](QDialog& d) {
+            auto* review = dynamic_cast<CompileInputDlg*>(&d);
+            ASSERT_NE(review, nullptr);
+            auto* text = review->findChild<QPlainTextEdit*>("text");
+            ASSERT_NE(text, nullptr);
+            act(*review, *text);
+        });
+        return runCompileCommand(window);
+    }
+
+    static void press(QDialog& d, const char* button) {
+        auto* b = d.findChild<QPushButton*>(button);
+        ASSERT_NE(b, nullptr) << button;
+        b->click();
+    }
+
+    std::vector<std::string> boxes() const {
+        std::vector<std::string> out;
+        for (const auto& r : prompts.records) {
+            out.push_back(r.caption + "|" + r.text);
+        }
+        return out;
+    }
+
+    projecttest::TempWorkDir dir;
+    tarvel::ScopedScriptedPrompts prompts;
+    QWidget mainWindow;
+    CommandWindow window;
+    std::vector<std::string> status;
+};
+
+}  // namespace
+
+TEST_F(Compile, CancelInTheReviewEndsWithoutTheNotice) {
+    writeFile("ic.dat", icDat);
+    EXPECT_EQ(compile([](CompileInputDlg& d, QPlainTextEdit&) { press(d, "cancel"); }), 0);
+    EXPECT_TRUE(prompts.records.empty());
+    EXPECT_TRUE(status.empty());
+    EXPECT_EQ(readFile("ic.dat"), icDat);
+}
+
+TEST_F(Compile, UseOldWithoutChangesHandsOverInTheICManagerDirectory) {
+    writeFile("ic.dat", icDat);
+    const auto before = std::filesystem::current_path();
+    QString shown;
+    EXPECT_EQ(compile([&](CompileInputDlg& d, QPlainTextEdit& text) {
+                  shown = text.toPlainText();
+                  press(d, "useold");
+              }),
+              1);
+    EXPECT_EQ(shown, "// head\n$MESSAGE\nOPEN/0\n%\n");
+    EXPECT_EQ(boxes(), std::vector<std::string>{
+                           "Notice|Please exit Windows, and compile it!\nThe directory is:."});
+    EXPECT_EQ(status, std::vector<std::string>{"Compile IC manager..."});
+    EXPECT_EQ(readFile("ic.dat"), icDat);
+    EXPECT_EQ(std::filesystem::current_path(), before);
+    ASSERT_TRUE(projecttest::waitForFile("icc.log"));
+    EXPECT_EQ(readFile("icc.log"),
+              std::filesystem::canonical(dir.path()).string() + "\n[ic.dat]\n");
+}
+
+TEST_F(Compile, UseOldAfterChangesAsksAndActsOnTheAnswer) {
+    const struct {
+        const char* name;
+        tarvel::Answer answer;
+        int result;
+        std::string onDisk;
+    } cases[] = {
+        {"No keeps the file and goes on", tarvel::Answer::No, 1, icDat},
+        {"Yes saves with CR LF and goes on", tarvel::Answer::Yes, 1,
+         "edited\r\n// head\r\n$MESSAGE\r\nOPEN/0\r\n%\r\n"},
+        {"Cancel keeps the dialog open", tarvel::Answer::Cancel, 0, icDat},
+    };
+    for (const auto& c : cases) {
+        writeFile("ic.dat", icDat);
+        prompts.records.clear();
+        prompts.answers = {c.answer};
+        bool openAfterQuestion = false;
+        EXPECT_EQ(compile([&](CompileInputDlg& d, QPlainTextEdit& text) {
+                      text.moveCursor(QTextCursor::Start);
+                      text.insertPlainText("edited\n");  // as if typed
+                      press(d, "useold");
+                      openAfterQuestion = d.isVisible();
+                      if (openAfterQuestion) {
+                          press(d, "cancel");
+                      }
+                  }),
+                  c.result)
+            << c.name;
+        EXPECT_EQ(readFile("ic.dat"), c.onDisk) << c.name;
+        ASSERT_FALSE(prompts.records.empty()) << c.name;
+        EXPECT_EQ(prompts.records[0].caption, "Exit Dialog");
+        EXPECT_EQ(prompts.records[0].text, "Input file modified, save it?");
+        EXPECT_EQ(prompts.records[0].buttons, tarvel::Buttons::YesNoCancel);
+        EXPECT_EQ(prompts.records[0].defaultAnswer, tarvel::Answer::Yes);
+        EXPECT_EQ(prompts.records.size(), c.result == 1 ? 2u : 1u) << c.name;  // the Notice
+        EXPECT_EQ(openAfterQuestion, c.answer == tarvel::Answer::Cancel) << c.name;
+    }
+}
+
+TEST_F(Compile, SaveWritesLongLinesWholeAndEveryByteBack) {
+    const std::string longLine(5000, 'x');
+    // LF line ends, a non-breaking space (Latin-1 0xA0), no line end after the last line.
+    writeFile("ic.dat",
+              "A\xa0"
+              "B\n" +
+                  longLine + "\n\nlast");
+    EXPECT_EQ(compile([](CompileInputDlg& d, QPlainTextEdit&) { press(d, "save"); }), 1);
+    EXPECT_TRUE(
+        projecttest::sameBytes("A\xa0"
+                               "B\r\n" +
+                                   longLine + "\r\n\r\nlast\r\n",
+                               readFile("ic.dat")));
+}
+
+TEST_F(Compile, MissingIcDatEndsWithAnErrorBoxNamingIt) {
+    bool shown = false;
+    EXPECT_EQ(compile([&](CompileInputDlg&, QPlainTextEdit&) { shown = true; }), 0);
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(boxes(), std::vector<std::string>{
+                           "Error|Cannot open the file ./ic.dat: No such file or directory."});
+}
+
+TEST_F(Compile, WorksInTheDirectoryOfTheICManager) {
+    writeFile("tvl.ini", "[Simulation]\r\nIC_Manager=ic\\aic\r\n");
+    writeFile("ic/ic.dat", icDat);
+    std::filesystem::rename("icc.pif", "ic/icc.pif");
+    EXPECT_EQ(compile([](CompileInputDlg& d, QPlainTextEdit&) { press(d, "useold"); }), 1);
+    EXPECT_EQ(boxes(), std::vector<std::string>{
+                           "Notice|Please exit Windows, and compile it!\nThe directory is:ic"});
+    ASSERT_TRUE(projecttest::waitForFile("ic/icc.log"));
+    EXPECT_EQ(readFile("ic/icc.log"),
+              std::filesystem::canonical(dir.file("ic")).string() + "\n[ic.dat]\n");
+}

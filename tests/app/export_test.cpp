@@ -1,0 +1,240 @@
+// The project export on small fixture projects: ic.dat byte for byte, the reports, the numbers
+// in the listings.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QProcess>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/projectexport.h"
+#include "platform/prompts.h"
+#include "project_testsupport.h"
+#include "support/testsupport.h"
+
+using projecttest::exists;
+using projecttest::readFile;
+using projecttest::sameBytes;
+using projecttest::saveDiagram;
+using projecttest::Transition;
+using projecttest::writeFile;
+
+namespace {
+
+std::string fixture(const std::string& name) {
+    return readFile(testsupport::dataPath("project/" + name));
+}
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+class Export : public ::testing::Test {
+protected:
+    std::vector<std::string> boxes() const {
+        std::vector<std::string> out;
+        for (const auto& r : prompts.records) {
+            out.push_back(r.caption + "|" + r.text);
+        }
+        return out;
+    }
+
+    projecttest::TempWorkDir dir;  // the working directory; default settings: D is "."
+    tarvel::ScopedScriptedPrompts prompts;
+};
+
+// The worked example: door.gra and lamp.gra.
+void buildExample() {
+    saveDiagram("door.gra", {Transition{{{"open", "0.50 p"}, {"close", "0.20 q"}},
+                                        {{"light", "0 x"}},
+                                        {{"lamp", "", 2}},
+                                        {{"beep", "snd.c 3"}}}});
+    saveDiagram("lamp.gra", {Transition{{{"light", "1.00 on"}}, {}, {}, {}}});
+    writeFile("proj.ini", "[Files]\r\nFile_List= door.gra lamp.gra\r\n");
+}
+
+// Shared and case-differing names, the a.c/b.c conflict, actions without a file name, ICs
+// with ids of 0 and below, an IC id named twice, a missing file, a subdirectory.
+void buildEdgeProject() {
+    saveDiagram("a.gra", {Transition{{{"Open", "0.50 p"}},
+                                     {{"close", "0 x"}},
+                                     {{"lamp", "", 2}},
+                                     {{"act", "a.c 1"}, {"noFile", ""}}},
+                          Transition{{{"open", "0.10 q"}},
+                                     {{"ext", "1 y"}, {"bc", "0 z"}},
+                                     {{"#null", "", -1}, {"zero", "", 0}},
+                                     {{"blankFile", " p1"}}}});
+    saveDiagram("b.gra", {Transition{{{"close", "0.20 r"}},
+                                     {{"Open", "0 s"}, {"x", "2 t"}},
+                                     {{"lamp2", "", 2}, {"lamp", "", 2}},
+                                     {{"act", "b.c 2"}, {"noFile", " x"}}}});
+    saveDiagram("sub/c.old.gra", {Transition{{{"t\xe4r", "0.30 u"}}, {}, {}, {{"Go", "g.c"}}}});
+    writeFile("proj.ini", "[Files]\r\nFile_List= a.gra b.gra missing.gra sub\\c.old.gra\r\n");
+}
+
+}  // namespace
+
+TEST_F(Export, WorkedExample) {
+    buildExample();
+    ExportSummary summary = exportProjectFiles();
+    EXPECT_TRUE(sameBytes(fixture("example_ic.dat"), readFile("ic.dat")));
+    EXPECT_TRUE(prompts.records.empty());
+    EXPECT_EQ(summary.loaded, 2u);
+    // Both listings carry the project-wide numbers: light is 2 in either diagram.
+    EXPECT_TRUE(contains(readFile("door.in"), "1:0.20,q // close\r\n"));
+    EXPECT_TRUE(contains(readFile("door.in"), "2:0,x // light\r\n"));
+    EXPECT_TRUE(contains(readFile("door.in"), "0,3 // beep snd.c\r\n"));
+    EXPECT_TRUE(contains(readFile("lamp.in"), "2:1.00,on // light\r\n"));
+}
+
+TEST_F(Export, EdgeCasesOfTheMergedSets) {
+    buildEdgeProject();
+    const std::string gra = readFile("a.gra");
+    ExportSummary summary = exportProjectFiles();
+    EXPECT_TRUE(sameBytes(fixture("edge_ic.dat"), readFile("ic.dat")));
+    // One box per disagreement, naming the diagram where the second item was met.
+    EXPECT_EQ(boxes(),
+              (std::vector<std::string>{"Error!|Different file name of action:act in:\n  ./b.gra\n",
+                                        "Error!|Inconsistent IC_ID:2 in:\n  ./b.gra\n"}));
+    EXPECT_EQ(summary.listed, 4u);
+    EXPECT_EQ(summary.loaded, 3u);
+    EXPECT_EQ(summary.reports, 2u);
+
+    const std::string a = readFile("a.in");
+    const std::string b = readFile("b.in");
+    EXPECT_TRUE(contains(a, "0:0.50,p // Open\r\n"));
+    EXPECT_TRUE(contains(a, "2:0.10,q // open\r\n"));
+    EXPECT_TRUE(contains(a, "1:0,x // close\r\n"));
+    EXPECT_TRUE(contains(b, "1:0.20,r // close\r\n"));  // the output of a.gra, input here
+    EXPECT_TRUE(contains(b, "0:0,s // Open\r\n"));
+    EXPECT_TRUE(contains(b, "0,2 // act b.c\r\n"));  // the refused action keeps the first's number
+    EXPECT_TRUE(contains(readFile("sub/c.old.in"), "6:0.30,u // t\xe4r\r\n"));
+    EXPECT_FALSE(exists("missing.in"));
+    EXPECT_EQ(readFile("a.gra"), gra);  // the diagram files are not written
+}
+
+TEST_F(Export, ExportingTwiceWritesIdenticalFiles) {
+    buildEdgeProject();
+    exportProjectFiles();
+    const std::vector<std::string> files = {"ic.dat", "a.in", "b.in", "sub/c.old.in"};
+    std::vector<std::string> first;
+    for (const auto& f : files) {
+        first.push_back(readFile(f));
+    }
+    exportProjectFiles();
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        EXPECT_TRUE(sameBytes(first[i], readFile(files[i]))) << files[i];
+    }
+}
+
+TEST_F(Export, EmptyOrMissingProjectGivesTheFixedLines) {
+    exportProjectFiles();  // no proj.ini at all
+    EXPECT_TRUE(sameBytes(fixture("empty_ic.dat"), readFile("ic.dat")));
+    writeFile("proj.ini", "[Files]\r\nFile_List=\r\n");
+    exportProjectFiles();
+    EXPECT_TRUE(sameBytes(fixture("empty_ic.dat"), readFile("ic.dat")));
+    EXPECT_TRUE(prompts.records.empty());
+}
+
+TEST_F(Export, ProjectFollowsTheICManagerDirectory) {
+    writeFile("tvl.ini", "[Simulation]\r\nIC_Manager=ic\\aic\r\n");
+    std::filesystem::create_directory("ic");
+    {
+        tarvel::ScopedWorkingDirectory inIc("ic");
+        buildExample();
+    }
+    exportProjectFiles();
+    EXPECT_TRUE(sameBytes(fixture("example_ic.dat"), readFile("ic/ic.dat")));
+    EXPECT_TRUE(exists("ic/door.in"));
+    EXPECT_FALSE(exists("ic.dat"));
+}
+
+TEST_F(Export, MoreThanFiftyDiagrams) {
+    std::string list;
+    for (int i = 0; i < 60; ++i) {
+        const std::string name = "d" + std::to_string(i) + ".gra";
+        saveDiagram(name, {Transition{{{"m" + std::to_string(i), "0.50 p"}}, {}, {}, {}}});
+        list += " " + name;
+    }
+    writeFile("proj.ini", "[Files]\r\nFile_List=" + list + "\r\n");
+    ExportSummary summary = exportProjectFiles();
+    EXPECT_EQ(summary.loaded, 60u);
+    const std::string icDat = readFile("ic.dat");
+    EXPECT_TRUE(contains(icDat, "\r\nM59/59\r\n%\r\n"));
+    EXPECT_TRUE(contains(icDat, "\r\nD59/0.6\r\n%\r\n"));
+    EXPECT_TRUE(contains(readFile("d59.in"), "59:0.50,p // m59\r\n"));
+}
+
+TEST_F(Export, UnwritableIcDatIsReportedAndListingsAreStillWritten) {
+    buildExample();
+    std::filesystem::create_directory("ic.dat");
+    ExportSummary summary = exportProjectFiles();
+    EXPECT_FALSE(summary.icDatWritten);
+    EXPECT_EQ(boxes(),
+              std::vector<std::string>{"Error|Cannot write the file ./ic.dat: Is a directory."});
+    EXPECT_TRUE(exists("door.in"));
+    EXPECT_TRUE(exists("lamp.in"));
+}
+
+namespace {
+
+struct CliRun {
+    int status = -1;
+    std::string err;
+};
+
+// tarvel-cli export as a build script runs it, in the working directory.
+CliRun runCliExport() {
+    QProcess cli;
+    cli.setWorkingDirectory(QDir::currentPath());
+    cli.start(testsupport::buildDir() + "/tarvel-cli", {"export"});
+    CliRun r;
+    if (!cli.waitForFinished(30000) || cli.exitStatus() != QProcess::NormalExit) {
+        return r;
+    }
+    r.status = cli.exitCode();
+    r.err = cli.readAllStandardError().toStdString();
+    return r;
+}
+
+}  // namespace
+
+TEST_F(Export, CliRunsTheSameExportAndReportsOnStderr) {
+    buildEdgeProject();
+    CliRun r = runCliExport();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              "Error!: Different file name of action:act in:\n  ./b.gra\n\n"
+              "Error!: Inconsistent IC_ID:2 in:\n  ./b.gra\n\n"
+              "Not loaded: ./missing.gra\n");
+    EXPECT_TRUE(sameBytes(fixture("edge_ic.dat"), readFile("ic.dat")));
+    EXPECT_TRUE(contains(readFile("b.in"), "0,2 // act b.c\r\n"));
+
+    std::filesystem::create_directory("clean");
+    tarvel::ScopedWorkingDirectory clean("clean");
+    buildExample();
+    r = runCliExport();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(sameBytes(fixture("example_ic.dat"), readFile("ic.dat")));
+}
+
+TEST_F(Export, MoreNamesThanSixteenBitNumbersIsRefusedBeforeWriting) {
+    for (const char* file : {"x.gra", "y.gra"}) {
+        Transition t;
+        for (int i = 0; i < 16400; ++i) {
+            t.in.push_back({file + std::to_string(i), "0.50 p"});
+        }
+        saveDiagram(file, {t});
+    }
+    writeFile("proj.ini", "[Files]\r\nFile_List= x.gra y.gra\r\n");
+    ExportSummary summary = exportProjectFiles();
+    EXPECT_FALSE(summary.icDatWritten);
+    EXPECT_EQ(boxes(), std::vector<std::string>{
+                           "Error!|Too many messages or actions in the project (32800 messages, 0 "
+                           "actions); at most 32767 of each can be numbered.\nNothing was "
+                           "written.\n"});
+    EXPECT_FALSE(exists("ic.dat"));
+    EXPECT_FALSE(exists("x.in"));
+}

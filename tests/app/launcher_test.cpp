@@ -1,0 +1,76 @@
+// The program launcher: words, where the program is found, and no shell in between.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/launcher.h"
+#include "project_testsupport.h"
+
+using projecttest::exists;
+using projecttest::readFile;
+using projecttest::TempWorkDir;
+using projecttest::waitForFile;
+using projecttest::writeScript;
+
+TEST(Launcher, SplitsIntoWords) {
+    using Words = std::vector<std::string>;
+    const struct {
+        const char* name;
+        const char* line;
+        Words expected;
+    } cases[] = {
+        {"default simulation line", ".\\aic .\\msg.in tmpfile", {".\\aic", ".\\msg.in", "tmpfile"}},
+        {"runs of blanks and tabs", "  icc.pif \t ic.dat  ", {"icc.pif", "ic.dat"}},
+        {"quotes group a path with blanks",
+         "\"C:\\Program Files\\icm\" \"a b\"c",
+         {"C:\\Program Files\\icm", "a bc"}},
+        {"shell characters are plain text", "aic x;rm -rf $HOME", {"aic", "x;rm", "-rf", "$HOME"}},
+        {"empty line", "   ", {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(tarvel::splitCommandLine(c.line), c.expected) << c.name;
+    }
+}
+
+TEST(Launcher, ResolvesProgramWithDirectoryAgainstCallerAndBareNameInRunDirThenPath) {
+    TempWorkDir dir;
+    writeScript(dir.file("ic/aic"), "exit 0\n");
+    writeScript(dir.file("ic/icc.pif"), "exit 0\n");
+    const std::string runDir = dir.file("ic");
+    // "ic\aic" means <caller>/ic/aic, not <run dir>/ic/aic.
+    EXPECT_EQ(tarvel::resolveProgram("ic\\aic", runDir, dir.path()), dir.file("ic/aic"));
+    EXPECT_EQ(tarvel::resolveProgram("ic\\aic", runDir, runDir), "");
+    EXPECT_EQ(tarvel::resolveProgram(dir.file("ic/aic"), "/", "/"), dir.file("ic/aic"));
+    EXPECT_EQ(tarvel::resolveProgram("icc.pif", runDir, dir.path()), dir.file("ic/icc.pif"));
+    const std::string sh = tarvel::resolveProgram("sh", runDir, dir.path());
+    EXPECT_FALSE(sh.empty());
+    EXPECT_EQ(sh.front(), '/');
+    EXPECT_EQ(tarvel::resolveProgram("no-such-program-here", runDir, dir.path()), "");
+}
+
+TEST(Launcher, StartsWithArgumentVectorInRunDirNeverThroughAShell) {
+    TempWorkDir dir;
+    writeScript(dir.file("run/icm"),
+                "pwd > started.tmp\nfor a in \"$@\"; do echo \"[$a]\" >> started.tmp; done\n"
+                "mv started.tmp started\n");
+    ASSERT_TRUE(tarvel::startCommand(".\\run\\icm msg\\file.in;touch$IFS\"pwned\" tmpfile",
+                                     dir.file("run"), dir.path()));
+    ASSERT_TRUE(waitForFile(dir.file("run/started")));
+    EXPECT_EQ(readFile(dir.file("run/started")),
+              std::filesystem::canonical(dir.file("run")).string() +
+                  "\n[msg/file.in;touch$IFSpwned]\n[tmpfile]\n");
+    EXPECT_FALSE(exists(dir.file("run/pwned")));
+    EXPECT_FALSE(exists(dir.file("pwned")));
+}
+
+TEST(Launcher, FailedStartsAnswerFalse) {
+    TempWorkDir dir;
+    projecttest::writeFile(dir.file("notexec"), "#!/bin/sh\n");  // not executable
+    writeScript(dir.file("icm"), "exit 0\n");
+    EXPECT_FALSE(tarvel::startCommand("", dir.path(), dir.path()));
+    EXPECT_FALSE(tarvel::startCommand("./missing a b", dir.path(), dir.path()));
+    EXPECT_FALSE(tarvel::startCommand("./notexec", dir.path(), dir.path()));
+    EXPECT_FALSE(tarvel::startCommand("./icm", dir.file("no-such-dir"), dir.path()));
+}

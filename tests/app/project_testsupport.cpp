@@ -1,0 +1,129 @@
+#include "project_testsupport.h"
+
+#include <QFile>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace projecttest {
+
+TempWorkDir::TempWorkDir() : dir(QFile::encodeName(temp.path()).toStdString()), cwd(dir) {}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    const auto parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty()) {
+        std::filesystem::create_directories(parent);
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+bool exists(const std::string& path) {
+    return std::filesystem::exists(path);
+}
+
+void writeScript(const std::string& path, const std::string& body) {
+    writeFile(path, "#!/bin/sh\n" + body);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all |
+                                           std::filesystem::perms::group_read |
+                                           std::filesystem::perms::group_exec);
+}
+
+}  // namespace projecttest
+
+#include "model/ictmodel.h"
+
+namespace projecttest {
+namespace {
+
+std::string visible(const std::string& bytes) {
+    std::string out;
+    for (char c : bytes) {
+        switch (c) {
+            case '\r':
+                out += "\\r";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+::testing::AssertionResult sameBytes(const std::string& expected, const std::string& actual) {
+    if (expected == actual) {
+        return ::testing::AssertionSuccess();
+    }
+    std::size_t i = 0;
+    while (i < expected.size() && i < actual.size() && expected[i] == actual[i]) {
+        ++i;
+    }
+    std::size_t from = i < 40 ? 0 : i - 40;
+    return ::testing::AssertionFailure()
+           << "first difference at byte " << i << " (sizes " << expected.size() << " and "
+           << actual.size() << ")\n  expected: ..." << visible(expected.substr(from, 100))
+           << "\n  actual:   ..." << visible(actual.substr(from, 100));
+}
+
+void saveDiagram(const std::string& path, const std::vector<Transition>& transitions) {
+    const auto parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty()) {
+        std::filesystem::create_directories(parent);
+    }
+    IctModel model;
+    model.addState(std::make_unique<State>(1, 100, 50));
+    model.addState(std::make_unique<State>(2, 200, 50));
+    auto c = std::make_unique<Connection>(115, 50, 185, 50, 0, 1, model.states[0].get(),
+                                          model.states[1].get());
+    c->points = {{115, 50}, {185, 50}};
+    for (const Transition& spec : transitions) {
+        auto t = std::make_unique<OneTrans>();
+        for (const Item& i : spec.in) {
+            t->appendInMessage(std::make_unique<ICObject>(i.id, i.name, i.otherInfo));
+        }
+        for (std::size_t k = 0; k < spec.out.size(); ++k) {
+            const Item& o = spec.out[k];
+            t->appendOutMessage(std::make_unique<ICObject>(o.id, o.name, o.otherInfo, 1));
+            Item ic = k < spec.ics.size() ? spec.ics[k] : Item{"#null", "", -1};
+            t->appendOutIC(std::make_unique<ICObject>(ic.id, ic.name, ic.otherInfo));
+        }
+        for (const Item& a : spec.actions) {
+            t->appendAction(std::make_unique<ICObject>(a.id, a.name, a.otherInfo));
+        }
+        c->transitions.push_back(std::move(t));
+    }
+    model.addConnection(std::move(c));
+    model.setFileName(path);
+    ASSERT_EQ(model.saveToFile(), 1) << model.saveError();
+}
+
+}  // namespace projecttest
+
+#include <QElapsedTimer>
+#include <QTest>
+
+namespace projecttest {
+
+bool waitForFile(const std::string& path) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!exists(path) && timer.elapsed() < 10000) {
+        QTest::qWait(20);
+    }
+    return exists(path);
+}
+
+}  // namespace projecttest

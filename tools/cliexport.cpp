@@ -1,0 +1,18 @@
+// tarvel-cli export: the project export of the editor, headless, for build scripts.
+#include <cstdio>
+
+#include "app/projectexport.h"
+#include "tools/clicommand.h"
+
+namespace tarvel::cli {
+
+int runExport(const std::vector<std::string>&) {
+    // Reports reach stderr through the default prompts as "<caption>: <text>".
+    ExportSummary summary = exportProjectFiles();
+    for (const std::string& file : summary.notLoaded) {
+        std::fprintf(stderr, "Not loaded: %s\n", file.c_str());
+    }
+    return summary.reports == 0 && summary.notLoaded.empty() ? 0 : 1;
+}
+
+}  // namespace tarvel::cli
