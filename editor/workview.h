@@ -103,7 +103,7 @@ private:
     QRect segmentPixels(Point a, Point b) const;
     void updateState(const State& state);
 
-    int16_t horizontalLeg = 1;     // next leg of a routed connection: 1 horizontal, 0 vertical
+    int16_t horizontalLeg = 1;      // next leg of a routed connection: 1 horizontal, 0 vertical
     std::vector<Point> turnPoints;  // points of the connection being drawn, in order
     int16_t lastStateId = 0;
     int16_t startX = -1;

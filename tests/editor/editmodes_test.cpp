@@ -130,14 +130,15 @@ struct Offset {
 
 TEST_F(EditModes, RimBoundariesThroughRealPresses) {
     const Offset cases[] = {
-        {"12 right", 12, 0, true},   {"19 below", 0, 19, true},   {"11 left", -11, 0, false},
+        {"12 right", 12, 0, true},   {"19 below", 0, 19, true},    {"11 left", -11, 0, false},
         {"20 above", 0, -20, false}, {"diagonal 15", 9, 12, true}, {"centre", 0, 0, false},
     };
     addState(0, 200, 200);
     select("Connect");
     for (const Offset& c : cases) {
         press(200 + c.dx, 200 + c.dy);
-        EXPECT_EQ(status(), c.hit ? "Connect: Making Connection..." : "Connect: < Illegal Selection!> ")
+        EXPECT_EQ(status(),
+                  c.hit ? "Connect: Making Connection..." : "Connect: < Illegal Selection!> ")
             << c.name;
         release(200 + c.dx, 200 + c.dy);
     }
@@ -146,7 +147,7 @@ TEST_F(EditModes, RimBoundariesThroughRealPresses) {
 
 TEST_F(EditModes, DiscBoundariesThroughRealPresses) {
     const Offset cases[] = {
-        {"16 right", 16, 0, false}, {"diagonal 16", 0, -16, false}, {"15 right", 15, 0, true},
+        {"16 right", 16, 0, false},    {"diagonal 16", 0, -16, false}, {"15 right", 15, 0, true},
         {"diagonal 15", -9, 12, true}, {"centre", 0, 0, true},
     };
     select("DeleteS");
@@ -430,6 +431,8 @@ TEST_F(EditModes, SpecifyTransitionOpensOnlyOnTheStartMarker) {
     click(200, 300);  // end marker
     click(150, 100);  // line
     EXPECT_TRUE(opened.empty());
+    click(101, 102);  // start marker
+    EXPECT_EQ(opened, std::vector<QString>{"STranD"});
     EXPECT_EQ(model->connections.size(), 1u);
 }
 

@@ -1,11 +1,11 @@
 // The text browser: how a file becomes the shown text, and the dialog around it.
+#include <gtest/gtest.h>
 #include <QDialog>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "editor/textbrowse.h"
 #include "platform/modal.h"
