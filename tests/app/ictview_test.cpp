@@ -233,6 +233,7 @@ TEST_F(MainWindow, ResizingKeepsTheCanvasBetweenTheBars) {
 
 TEST_F(MainWindow, ClosingTheWindowRunsExit) {
     QSignalSpy exited(view.get(), &IctView::exitConfirmed);
+    modifiedFlag = 1;  // a diagram never named goes without a save prompt
     prompts.answers = {tarvel::Answer::No};
     EXPECT_FALSE(view->close());
     EXPECT_TRUE(view->isVisible());
