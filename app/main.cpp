@@ -1,9 +1,34 @@
-// Placeholder entry until the main window lands.
+// The editor's entry: the prompts and reporters the GUI needs, the one main window, the loop.
 #include <QApplication>
-#include <cstdio>
+#include <memory>
+
+#include "app/appstate.h"
+#include "app/ictview.h"
+#include "model/hooks.h"
+#include "platform/check.h"
+#include "platform/prompts.h"
+#include "platform/qtprompts.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    std::puts("Tarvel: the main window is not built yet.");
-    return 0;
+    tarvel::QtPrompts qtPrompts;
+    tarvel::setPrompts(&qtPrompts);
+    tarvel::installCheckHandler();
+    tarvel::setArchiveReporter([](const std::string& text) {
+        tarvel::prompts().message("ERROR!", text, tarvel::Icon::Error);
+    });
+
+    int status = 0;
+    {
+        auto view = std::make_unique<IctView>();
+        mainView = view.get();
+        // A confirmed Exit ends the loop; the window is destroyed on the way out of main.
+        QObject::connect(view.get(), &IctView::exitConfirmed, &app,
+                         [] { QCoreApplication::exit(0); });
+        view->show();
+        status = app.exec();
+    }
+    mainView = nullptr;
+    tarvel::setPrompts(nullptr);
+    return status;
 }

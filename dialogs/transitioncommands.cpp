@@ -1,5 +1,31 @@
 #include "dialogs/transitioncommands.h"
 
-// Not built yet: nothing opens.
-int editTransitions(QWidget*, Connection&) { return 0; }
-int showItemTable(IctView&, int) { return 0; }
+#include <optional>
+
+#include "dialogs/stdlg.h"
+#include "model/connection.h"
+#include "model/state.h"
+#include "platform/modal.h"
+
+int editTransitions(QWidget* parent, Connection& connection) {
+    // A connection read from a damaged file may miss a state: its field stays empty.
+    std::optional<int16_t> fromId;
+    std::optional<int16_t> toId;
+    if (connection.fromState) {
+        fromId = connection.fromState->stateId;
+    }
+    if (connection.toState) {
+        toId = connection.toState->stateId;
+    }
+    int16_t ok = 0;
+    STDlg dialog(parent, ok, fromId, toId, &connection);
+    if (ok == 1) {
+        tarvel::runModal(dialog);
+    }
+    return ok;
+}
+
+// Waits for the main window: view.canvas->getModel().
+int showItemTable(IctView&, int) {
+    return 0;
+}

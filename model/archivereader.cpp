@@ -46,7 +46,8 @@ std::string_view ArchiveReader::readLine(std::size_t maxBytes) {
     }
     std::size_t limit = avail < maxBytes ? avail : maxBytes;
     const void* lf = std::memchr(cur, '\n', limit);
-    std::size_t length = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - cur) + 1 : limit;
+    std::size_t length =
+        lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - cur) + 1 : limit;
     std::string_view line(cur, length);
     cur += length;
     return line;
@@ -69,12 +70,36 @@ int32_t ArchiveReader::getLong() {
         cur += 4;
         return static_cast<int32_t>(value);
     }
+    // The lines the system writes: an optional "-", at most ten digits, CR LF. Anything else
+    // takes the general rule.
+    const char* p = cur;
+    const char* stop = remaining() < maxNumberLine ? end : cur + maxNumberLine;
+    bool negative = p < stop && *p == '-';
+    p += negative;
+    const char* digits = p;
+    int64_t value = 0;
+    while (p < stop && static_cast<unsigned char>(*p - '0') < 10 && p - digits < 10) {
+        value = value * 10 + (*p++ - '0');
+    }
+    if (p > digits && p + 1 < stop && p[0] == '\r' && p[1] == '\n' &&
+        value <= std::numeric_limits<int32_t>::max()) {
+        cur = p + 2;
+        return static_cast<int32_t>(negative ? -value : value);
+    }
     return parseNumber(readLine(maxNumberLine));
 }
 
-int ArchiveReader::getCount() {
+std::size_t ArchiveReader::getCount(std::size_t minBytes) {
     int16_t count = getShort();
-    return count < 0 ? 0 : count;
+    if (count <= 0) {
+        return 0;
+    }
+    std::size_t wanted = static_cast<std::size_t>(count);
+    std::size_t bytes = remaining();
+    if (wanted * minBytes <= bytes) {
+        return wanted;
+    }
+    return bytes / (minBytes ? minBytes : 1);
 }
 
 std::string ArchiveReader::getString() {
@@ -94,15 +119,6 @@ std::string ArchiveReader::getString() {
         cur += wanted + 1;
     }
     return text;
-}
-
-std::size_t ArchiveReader::plausibleCount(int count, std::size_t minBytes) const {
-    if (count <= 0) {
-        return 0;
-    }
-    std::size_t most = remaining() / (minBytes ? minBytes : 1);
-    std::size_t wanted = static_cast<std::size_t>(count);
-    return wanted < most ? wanted : most;
 }
 
 bool ArchiveReader::getObject(ArchiveObject& object) {

@@ -20,13 +20,16 @@ struct ClassEntry;
 class ArchiveReader {
 public:
     // Reads from data, which must outlive the reader. Starts in text mode.
-    explicit ArchiveReader(std::string_view data) : cur(data.data()), end(data.data() + data.size()) {}
+    explicit ArchiveReader(std::string_view data)
+        : cur(data.data()), end(data.data() + data.size()) {}
 
     int32_t getLong();
     // A 16-bit field: the low 16 bits of a number.
     int16_t getShort() { return static_cast<int16_t>(getLong()); }
-    // A list's element count: the low 16 bits of a number, negative counts as 0.
-    int getCount();
+    // A list's element count: the low 16 bits of a number, negative counts as 0, and never
+    // more elements than the rest of the data could hold when each takes at least minBytes.
+    // Within that bound the list is read as the file says, past its end too.
+    std::size_t getCount(std::size_t minBytes);
     std::string getString();
     // Reads one object record into object (whose class need not match the record's). True when
     // the object's fields were read.
@@ -34,12 +37,7 @@ public:
 
     // An archive error happened (unknown class, bad class index).
     bool hasError() const { return error; }
-    // Nothing more can be read: an error, or the end of the data.
-    bool atEnd() const { return error || cur == end; }
     std::size_t remaining() const { return static_cast<std::size_t>(end - cur); }
-    // How many elements of a list of count elements to reserve room for, when each element
-    // takes at least minBytes bytes: never more than the remaining bytes could hold.
-    std::size_t plausibleCount(int count, std::size_t minBytes) const;
 
 private:
     // The longest number line and class-name line that are read (longer lines are read on as

@@ -1,16 +1,24 @@
 #include "model/archivewriter.h"
 
-#include <charconv>
-
 #include "model/archiveobject.h"
 #include "model/classtable.h"
 
-void ArchiveWriter::putLong(int32_t value) {
-    char buffer[16];
-    char* end = std::to_chars(buffer, buffer + sizeof buffer - 2, value).ptr;
-    *end++ = '\r';
-    *end++ = '\n';
-    out.append(buffer, end);
+void ArchiveWriter::reserve(std::size_t bytes) {
+    if (capacity < bytes) {
+        grow(bytes - used);
+    }
+}
+
+void ArchiveWriter::grow(std::size_t n) {
+    std::size_t wanted = used + n;
+    std::size_t doubled = capacity * 2;
+    std::size_t size = wanted > doubled ? wanted : doubled < 256 ? 256 : doubled;
+    auto bigger = std::make_unique_for_overwrite<char[]>(size);
+    if (used) {
+        std::memcpy(bigger.get(), out.get(), used);
+    }
+    out = std::move(bigger);
+    capacity = size;
 }
 
 void ArchiveWriter::putCount(std::size_t count) {
@@ -28,30 +36,33 @@ void ArchiveWriter::putString(std::string_view text) {
              std::to_string(maxTextLength) + " bytes fit in a diagram file");
         text = {};
     }
+    room(text.size() + 1 + 13);  // one check for the length, the text and its zero byte
     putLong(static_cast<int32_t>(text.size()));
     if (!text.empty()) {
-        out.append(text);
-        out.push_back('\0');
+        char* p = out.get() + used;
+        std::memcpy(p, text.data(), text.size());
+        p[text.size()] = '\0';
+        used += text.size() + 1;
     }
 }
 
 void ArchiveWriter::putObject(const ArchiveObject& object) {
     const ClassEntry& entry = object.classOf();
-    out.push_back('A');
+    append("A");
     std::size_t index = 0;
     while (index < classes.size() && classes[index] != &entry) {
         ++index;
     }
     if (index < classes.size()) {
-        out.push_back('C');
+        append("C");
         putLong(static_cast<int32_t>(index));
     } else {
         classes.push_back(&entry);
-        out.push_back('c');
-        out.append(entry.name);
-        out.append("\r\n");
+        append("c");
+        append(entry.name);
+        append("\r\n");
     }
-    out.push_back('o');
+    append("o");
     object.storeTo(*this);
 }
 

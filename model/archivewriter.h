@@ -8,8 +8,11 @@
 // elements) are refused: the writer records the first such error, and the caller must not use
 // the bytes then.
 
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,7 +28,19 @@ public:
 
     ArchiveWriter() = default;
 
-    void putLong(int32_t value);
+    void putLong(int32_t value) {
+        constexpr std::size_t longest = 13;  // "-2147483648" CR LF
+        char* start = room(longest);
+        char* end = start;
+        if (value >= 0 && value < 10) {
+            *end++ = static_cast<char>('0' + value);  // most numbers of a diagram
+        } else {
+            end = std::to_chars(start, start + longest - 2, value).ptr;
+        }
+        end[0] = '\r';
+        end[1] = '\n';
+        used += static_cast<std::size_t>(end + 2 - start);
+    }
     // A list's element count; more than maxCount elements is an error.
     void putCount(std::size_t count);
     // A counted string: its length, then (when not empty) its bytes and one zero byte.
@@ -33,17 +48,31 @@ public:
     // One object record; the class comes from the object's class-table entry.
     void putObject(const ArchiveObject& object);
 
-    void reserve(std::size_t bytes) { out.reserve(bytes); }
+    void reserve(std::size_t bytes);
 
     bool ok() const { return firstError.empty(); }
     const std::string& error() const { return firstError; }
-    const std::string& bytes() const { return out; }
-    std::string takeBytes() { return std::move(out); }
+    std::string_view bytes() const { return std::string_view(out.get(), used); }
 
 private:
     void fail(std::string text);
+    // Room for n more bytes at out.data() + used.
+    char* room(std::size_t n) {
+        if (capacity - used < n) {
+            grow(n);
+        }
+        return out.get() + used;
+    }
+    void grow(std::size_t n);
+    void append(std::string_view text) {
+        std::memcpy(room(text.size()), text.data(), text.size());
+        used += text.size();
+    }
 
-    std::string out;
+    // The bytes are out[0, used); a plain buffer, so growing it never fills it first.
+    std::unique_ptr<char[]> out;
+    std::size_t capacity = 0;
+    std::size_t used = 0;
     std::string firstError;
     std::vector<const ClassEntry*> classes;  // index in the file = position here
 };

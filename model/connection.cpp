@@ -49,20 +49,20 @@ void Connection::getFrom(ArchiveReader& in) {
     toX = in.getShort();
     fromY = in.getShort();
     toY = in.getShort();
-    // Lists end where the data ends; a point takes at least two bytes, a transition five.
+    // A point takes at least two bytes (two numbers), a transition five (five counts).
     points.clear();
-    int count = in.getCount();
-    points.reserve(in.plausibleCount(count, 2));
-    for (int i = 0; i < count && !in.atEnd(); ++i) {
+    std::size_t count = in.getCount(2);
+    points.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
         Point p;
         p.x = in.getShort();
         p.y = in.getShort();
         points.push_back(p);
     }
     transitions.clear();
-    count = in.getCount();
-    transitions.reserve(in.plausibleCount(count, 5));
-    for (int i = 0; i < count && !in.atEnd(); ++i) {
+    count = in.getCount(5);
+    transitions.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
         auto t = std::make_unique<OneTrans>();
         t->getFrom(in);
         transitions.push_back(std::move(t));

@@ -68,7 +68,8 @@ bool readFileBytes(const std::string& path, std::string& bytes, std::string& err
         return false;
     }
     // One spare byte lets the read that finds the end of a regular file land without growing.
-    std::size_t size = S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
+    std::size_t size =
+        S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
     bytes.resize(size + 1);
     std::size_t got = 0;
     for (;;) {

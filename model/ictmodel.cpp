@@ -26,7 +26,9 @@ bool nearPoint(int x, int y, const Point& p) {
 
 }  // namespace
 
-IctModel::~IctModel() { removeAll(); }
+IctModel::~IctModel() {
+    removeAll();
+}
 
 void IctModel::removeAll() {
     states.clear();
@@ -119,25 +121,34 @@ Connection* IctModel::connectionAtEnds(int x, int y) const {
     return nullptr;
 }
 
-int IctModel::saveToBytes(std::string& bytes) {
+// Writes the diagram into out; false (with the reason in lastSaveError) when it does not fit
+// the format.
+bool IctModel::storeTo(ArchiveWriter& out) {
     // Link every connection to the current positions of its states; one whose state is missing
-    // (a damaged file) keeps the index it was read with.
+    // (a damaged file) keeps the index it was read with. Indexes are usually still right, so
+    // the table of positions is only built when one is stale.
     std::unordered_map<const State*, int16_t> position;
-    position.reserve(states.size());
-    for (std::size_t i = 0; i < states.size(); ++i) {
-        position.emplace(states[i].get(), static_cast<int16_t>(i));
-    }
+    auto relink = [&](State* state, int16_t& index) {
+        if (!state || (index >= 0 && static_cast<std::size_t>(index) < states.size() &&
+                       states[index].get() == state)) {
+            return;
+        }
+        if (position.empty()) {
+            position.reserve(states.size());
+            for (std::size_t i = 0; i < states.size(); ++i) {
+                position.emplace(states[i].get(), static_cast<int16_t>(i));
+            }
+        }
+        if (auto it = position.find(state); it != position.end()) {
+            index = it->second;
+        }
+    };
     for (const auto& c : connections) {
-        if (auto it = position.find(c->fromState); it != position.end()) {
-            c->fromIndex = it->second;
-        }
-        if (auto it = position.find(c->toState); it != position.end()) {
-            c->toIndex = it->second;
-        }
+        relink(c->fromState, c->fromIndex);
+        relink(c->toState, c->toIndex);
     }
 
-    ArchiveWriter out;
-    out.reserve(16 + states.size() * 24 + connections.size() * 160);
+    out.reserve(16 + states.size() * 24 + connections.size() * 256);
     out.putCount(states.size());
     for (const auto& s : states) {
         out.putObject(*s);
@@ -148,24 +159,32 @@ int IctModel::saveToBytes(std::string& bytes) {
     }
     if (!out.ok()) {
         lastSaveError = "Cannot save the file " + fileName + ": " + out.error() + ".";
+        return false;
+    }
+    lastSaveError.clear();
+    return true;
+}
+
+int IctModel::saveToBytes(std::string& bytes) {
+    ArchiveWriter out;
+    if (!storeTo(out)) {
         return 0;
     }
-    bytes = out.takeBytes();
-    lastSaveError.clear();
+    bytes = out.bytes();
     return 1;
 }
 
 int IctModel::saveToFile() {
+    lastSaveError.clear();
     if (fileName.empty()) {
-        lastSaveError.clear();
         return 1;
     }
-    std::string bytes;
-    if (!saveToBytes(bytes)) {
+    ArchiveWriter out;
+    if (!storeTo(out)) {
         return 0;
     }
     std::string error;
-    if (!tarvel::replaceFileBytes(fileName, bytes, error)) {
+    if (!tarvel::replaceFileBytes(fileName, out.bytes(), error)) {
         lastSaveError = error + ".";
         return 0;
     }
@@ -178,21 +197,22 @@ int IctModel::loadFromBytes(std::string_view bytes) {
 
     // Every record is read into one scratch state, so a record that reads as nothing repeats
     // the state before it (or gives zeros), as the format's failure rules say.
-    int count = in.getCount();
-    states.reserve(in.plausibleCount(count, 1));
+    // A record takes at least one byte (a null record, a stray byte).
+    std::size_t count = in.getCount(1);
+    states.reserve(count);
     State scratch;
-    for (int i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         in.getObject(scratch);
         states.push_back(std::make_unique<State>(scratch.stateId, scratch.x, scratch.y));
     }
 
-    count = in.getCount();
-    connections.reserve(in.plausibleCount(count, 1));
+    count = in.getCount(1);
+    connections.reserve(count);
     auto stateAt = [this](int16_t index) -> State* {
         return index >= 0 && static_cast<std::size_t>(index) < states.size() ? states[index].get()
                                                                              : nullptr;
     };
-    for (int i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         auto c = std::make_unique<Connection>();
         in.getObject(*c);
         c->fromState = stateAt(c->fromIndex);

@@ -12,6 +12,8 @@
 #include "model/connection.h"
 #include "model/state.h"
 
+class ArchiveWriter;
+
 class IctModel {
 public:
     IctModel() = default;
@@ -64,6 +66,8 @@ public:
     std::vector<std::unique_ptr<State>> states;
 
 private:
+    bool storeTo(ArchiveWriter& out);
+
     std::string fileName;
     std::string lastSaveError;
 };

@@ -17,22 +17,23 @@ void storeItems(ArchiveWriter& out, const ItemList& items) {
     }
 }
 
-// An item takes at least four bytes (four numbers of one line end each). Past the end of the
-// data the list ends: anything further would be invented.
+// An item takes at least four bytes (two numbers and two string lengths of one line end each).
 constexpr std::size_t minItemBytes = 4;
 
 void readItems(ArchiveReader& in, ItemList& items) {
     items.clear();
-    int count = in.getCount();
-    items.reserve(in.plausibleCount(count, minItemBytes));
-    for (int i = 0; i < count && !in.atEnd(); ++i) {
+    std::size_t count = in.getCount(minItemBytes);
+    items.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
         auto item = std::make_unique<ICObject>();
         item->getFrom(in);
         items.push_back(std::move(item));
     }
 }
 
-bool isBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+bool isBlank(std::string_view text) {
+    return text.find_first_not_of(' ') == std::string_view::npos;
+}
 
 // "%d:%s,%s // %s" or, with a blank rest, "%d:%s // %s".
 void writeMessageLine(std::ostream& out, std::string& line, const ICObject& item) {
@@ -105,9 +106,9 @@ void OneTrans::getFrom(ArchiveReader& in) {
     readItems(in, outICs);
     readItems(in, inMessages);
     predicates.clear();
-    int count = in.getCount();
-    predicates.reserve(in.plausibleCount(count, 1));
-    for (int i = 0; i < count && !in.atEnd(); ++i) {
+    std::size_t count = in.getCount(1);
+    predicates.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
         predicates.push_back(in.getString());
     }
     readItems(in, outMessages);

@@ -14,6 +14,7 @@ namespace tarvel::cli {
 struct CliCommand {
     std::string_view name;
     std::string_view arguments;  // as shown in the usage line, e.g. "IN.gra OUT.gra"
+    std::string_view summary;    // a few words for the list of commands
     std::string_view help;       // one or more lines, each ending in "\n"
     int minArgs;
     int maxArgs;

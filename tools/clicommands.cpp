@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <string>
 
 #include "model/hooks.h"
 #include "tools/clicommand.h"
@@ -6,18 +7,19 @@
 namespace tarvel::cli {
 namespace {
 
+// One entry per command: a new command is one more entry and its run function.
 // clang-format off
 const CliCommand table[] = {
-    {"dump", "FILE.gra",
+    {"dump", "FILE.gra", "print the diagram as JSON",
      "Loads the diagram and prints it as one JSON object on stdout.\n"
      "Exit status 0 when loaded (a damaged file is read as far as it goes and its archive\n"
      "messages go to stderr), 1 when the file cannot be opened.\n",
      1, 1, runDump},
-    {"save", "IN.gra OUT.gra",
+    {"save", "IN.gra OUT.gra", "load a diagram and save it under another name",
      "Loads IN.gra and saves the diagram as OUT.gra (written beside OUT.gra, then renamed).\n"
      "Exit status 1 when IN.gra cannot be opened or OUT.gra cannot be written.\n",
      2, 2, runSave},
-    {"listing", "FILE.gra",
+    {"listing", "FILE.gra", "write the transition listing FILE.in",
      "Loads the diagram and writes its transition listing beside it, with the extension\n"
      "\"in\" (FILE.in). Exit status 1 when the file cannot be opened or the listing written.\n",
      1, 1, runListing},
@@ -31,13 +33,15 @@ const CliCommand table[] = {
 // clang-format on
 
 void printOverview(std::FILE* out) {
-    std::fputs("Usage: tarvel-cli COMMAND ARGUMENTS...\n"
-               "       tarvel-cli COMMAND --help\n"
-               "Commands:\n",
-               out);
+    std::fputs(
+        "Usage: tarvel-cli COMMAND ARGUMENTS...\n"
+        "       tarvel-cli COMMAND --help\n"
+        "Commands:\n",
+        out);
     for (const CliCommand& c : table) {
-        std::fprintf(out, "  %.*s %.*s\n", static_cast<int>(c.name.size()), c.name.data(),
-                     static_cast<int>(c.arguments.size()), c.arguments.data());
+        std::string usage = std::string(c.name) + " " + std::string(c.arguments);
+        std::fprintf(out, "  %-24s %.*s\n", usage.c_str(), static_cast<int>(c.summary.size()),
+                     c.summary.data());
     }
 }
 
@@ -46,13 +50,19 @@ void printCommandUsage(std::FILE* out, const CliCommand& c) {
                  c.name.data(), static_cast<int>(c.arguments.size()), c.arguments.data());
 }
 
-bool isHelp(std::string_view arg) { return arg == "--help" || arg == "-h"; }
+bool isHelp(std::string_view arg) {
+    return arg == "--help" || arg == "-h";
+}
 
-void reportToStderr(const std::string& text) { std::fprintf(stderr, "ERROR!: %s\n", text.c_str()); }
+void reportToStderr(const std::string& text) {
+    std::fprintf(stderr, "ERROR!: %s\n", text.c_str());
+}
 
 }  // namespace
 
-std::span<const CliCommand> commands() { return table; }
+std::span<const CliCommand> commands() {
+    return table;
+}
 
 int runCommandLine(int argc, char** argv) {
     setArchiveReporter(reportToStderr);

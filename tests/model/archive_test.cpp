@@ -91,7 +91,9 @@ TEST(FileLayout, SmallDiagramsGiveTheirExactBytes) {
              m.addConnection(std::move(c));
          },
          "0\r\n1\r\nAcConnection\r\no0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n1\r\n"
-         "0\r\n0\r\n2\r\n7\r\na b\r\n\tc\0" "3\r\n\xE9\0z\0" "0\r\n0\r\n"s},
+         "0\r\n0\r\n2\r\n7\r\na b\r\n\tc\0"
+         "3\r\n\xE9\0z\0"
+         "0\r\n0\r\n"s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -119,8 +121,8 @@ TEST(RoundTrip, SaveLoadSaveGivesTheSameBytes) {
          [](IctModel& m) {
              m.addState(std::make_unique<State>(-1, -32768, -15));
              m.addState(std::make_unique<State>(32767, 32767, 0));
-             auto c = std::make_unique<Connection>(-32768, -1, 32767, 5, 1, 0,
-                                                   m.states[1].get(), m.states[0].get());
+             auto c = std::make_unique<Connection>(-32768, -1, 32767, 5, 1, 0, m.states[1].get(),
+                                                   m.states[0].get());
              c->points = {{-32768, -1}, {-5, -5}, {0, 32767}, {32767, 5}};
              m.addConnection(std::move(c));
          }},
@@ -147,8 +149,7 @@ TEST(RoundTrip, SaveLoadSaveGivesTheSameBytes) {
                  m.addState(std::make_unique<State>(i, static_cast<int16_t>(i * 50), 10));
              }
              for (int from = 0; from < 3; ++from) {
-                 auto c = std::make_unique<Connection>(0, 0, 0, 0, 0, 0,
-                                                       m.states[from].get(),
+                 auto c = std::make_unique<Connection>(0, 0, 0, 0, 0, 0, m.states[from].get(),
                                                        m.states[2 - from].get());
                  c->points = {{1, 2}, {3, 4}};
                  m.addConnection(std::move(c));
@@ -312,7 +313,8 @@ TEST(DamagedFiles, ReadAsTheFailureRulesSay) {
     };
     const std::string state123 = "state x=1 y=2 id=3\n";
     const std::string header = "0\r\n1\r\nAcConnection\r\no0\r\n0\r\n1\r\n2\r\n3\r\n4\r\n";
-    const std::string bareConnection = "connection 0->0 states null->null from (1,3) to (2,4) points";
+    const std::string bareConnection =
+        "connection 0->0 states null->null from (1,3) to (2,4) points";
     const Case cases[] = {
         {"empty file", "", "", {}},
         {"unknown class: one message, n states of zeros, nothing more read",
@@ -320,48 +322,79 @@ TEST(DamagedFiles, ReadAsTheFailureRulesSay) {
          "state x=0 y=0 id=0\nstate x=0 y=0 id=0\n",
          {"VArchiver: The class Foo is unknown."}},
         {"class index without a class",
-         "2\r\nAcState\r\no1\r\n2\r\n3\r\nAC1\r\no4\r\n5\r\n6\r\n1\r\n", state123 + state123,
+         "2\r\nAcState\r\no1\r\n2\r\n3\r\nAC1\r\no4\r\n5\r\n6\r\n1\r\n",
+         state123 + state123,
          {"VArchiver::getFrom():  Bad class index."}},
-        {"class name line is cut at 50 bytes", "1\r\nAc" + std::string(60, 'S') + "\r\n",
-         "state x=0 y=0 id=0\n", {"VArchiver: The class " + std::string(50, 'S') + " is unknown."}},
+        {"class name line is cut at 50 bytes",
+         "1\r\nAc" + std::string(60, 'S') + "\r\n",
+         "state x=0 y=0 id=0\n",
+         {"VArchiver: The class " + std::string(50, 'S') + " is unknown."}},
         {"stray byte where a record is due: the scratch state keeps its fields",
-         "2\r\nAcState\r\no1\r\n2\r\n3\r\nX0\r\n", state123 + state123, {}},
+         "2\r\nAcState\r\no1\r\n2\r\n3\r\nX0\r\n",
+         state123 + state123,
+         {}},
         {"null record and back reference read as nothing",
-         "3\r\nAcState\r\no1\r\n2\r\n3\r\n0O0\r\n0\r\n", state123 + state123 + state123, {}},
+         "3\r\nAcState\r\no1\r\n2\r\n3\r\n0O0\r\n0\r\n",
+         state123 + state123 + state123,
+         {}},
         {"no object tag after the class: fields are not read",
-         "1\r\nAcState\r\nx1\r\n2\r\n3\r\n", "state x=0 y=0 id=0\nconnection 0->0 states 0->0 "
-         "from (0,0) to (0,0) points\n", {}},
-        {"t reads the fields without entering the object", "1\r\nAcState\r\nt1\r\n2\r\n3\r\n0\r\n",
-         state123, {}},
-        {"end of file inside a record: the rest reads as 0", "2\r\nAcState\r\no1\r\n2\r\n3\r\nAC0\r\no4\r\n",
-         state123 + "state x=4 y=0 id=0\n", {}},
-        {"end of file where a record is due", "2\r\nAcState\r\no1\r\n2\r\n3\r\n", state123 + state123, {}},
+         "1\r\nAcState\r\nx1\r\n2\r\n3\r\n",
+         "state x=0 y=0 id=0\nconnection 0->0 states 0->0 "
+         "from (0,0) to (0,0) points\n",
+         {}},
+        {"t reads the fields without entering the object",
+         "1\r\nAcState\r\nt1\r\n2\r\n3\r\n0\r\n",
+         state123,
+         {}},
+        {"end of file inside a record: the rest reads as 0",
+         "2\r\nAcState\r\no1\r\n2\r\n3\r\nAC0\r\no4\r\n",
+         state123 + "state x=4 y=0 id=0\n",
+         {}},
+        {"end of file where a record is due",
+         "2\r\nAcState\r\no1\r\n2\r\n3\r\n",
+         state123 + state123,
+         {}},
         {"end of file right after c", "1\r\nAc", "state x=0 y=0 id=0\n", {}},
         {"text longer than the rest of the file keeps the bytes that are there",
          header + "0\r\n1\r\n1\r\n7\r\n2147483647\r\nab",
-         bareConnection + "\n transition\n  ic id=7 name=[ab] other=[] flag=0\n", {}},
-        {"point count beyond the data ends with the data",
-         header + "30000\r\n5\r\n6\r\n7\r\n8\r\n", bareConnection + " (5,6) (7,8)\n", {}},
+         bareConnection + "\n transition\n  ic id=7 name=[ab] other=[] flag=0\n",
+         {}},
+        {"a count beyond what the rest could hold is cut to that (12 bytes: 6 points)",
+         header + "30000\r\n5\r\n6\r\n7\r\n8\r\n",
+         bareConnection + " (5,6) (7,8) (0,0) (0,0) (0,0) (0,0)\n",
+         {}},
         {"negative counts and lengths give nothing",
          header + "-2\r\n1\r\n1\r\n0\r\n-5\r\n0\r\n0\r\n-1\r\n0\r\n0\r\n65535\r\n0\r\n",
-         bareConnection + "\n transition\n  ic id=0 name=[] other=[] flag=0\n", {}},
-        {"counts keep their low 16 bits", "65537\r\nAcState\r\no1\r\n2\r\n3\r\n0\r\n", state123, {}},
+         bareConnection + "\n transition\n  ic id=0 name=[] other=[] flag=0\n",
+         {}},
+        {"counts keep their low 16 bits",
+         "65537\r\nAcState\r\no1\r\n2\r\n3\r\n0\r\n",
+         state123,
+         {}},
         {"numbers: blanks, tabs and a sign before the digits, no digits is 0, 20 bytes a line",
-         "2\r\nAcState\r\no \t-12abc\r\n00000000000000000007" "8\r\nAC0\r\noxyz\r\n\r\n+5\r\n0\r\n",
-         "state x=-12 y=7 id=8\nstate x=0 y=0 id=5\n", {}},
+         "2\r\nAcState\r\no \t-12abc\r\n00000000000000000007"
+         "8\r\nAC0\r\noxyz\r\n\r\n+5\r\n0\r\n",
+         "state x=-12 y=7 id=8\nstate x=0 y=0 id=5\n",
+         {}},
         {"values beyond 16 bits keep their low 16 bits",
-         "1\r\nAcState\r\no65536\r\n-32769\r\n99999999999\r\n0\r\n", "state x=0 y=32767 id=-1\n", {}},
+         "1\r\nAcState\r\no65536\r\n-32769\r\n99999999999\r\n0\r\n",
+         "state x=0 y=32767 id=-1\n",
+         {}},
         {"binary numbers after B, text again after A",
          modeltest::readBytes(modeltest::dataPath("gra/binary_mode.gra")),
-         "state x=-5 y=4464 id=9\n" + state123, {}},
+         "state x=-5 y=4464 id=9\n" + state123,
+         {}},
         {"binary counted strings",
          "0\r\n1\r\nBcConnection\r\no" + bin(1) + bin(0) + bin(10) + bin(20) + bin(30) + bin(40) +
              bin(1) + bin(-1) + bin(-2) + bin(1) + bin(1) + bin(3) + bin(2) + "ab\0"s + bin(0) +
              bin(-1) + bin(0) + bin(0) + bin(0) + bin(0),
          "connection 1->0 states null->null from (10,30) to (20,40) points (-1,-2)\n transition\n"
-         "  ic id=3 name=[ab] other=[] flag=-1\n", {}},
-        {"binary number cut by the end of the file", "1\r\nBcState\r\no\x05\0"s,
-         "state x=0 y=0 id=0\n", {}},
+         "  ic id=3 name=[ab] other=[] flag=-1\n",
+         {}},
+        {"binary number cut by the end of the file",
+         "1\r\nBcState\r\no\x05\0"s,
+         "state x=0 y=0 id=0\n",
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -373,9 +406,16 @@ TEST(DamagedFiles, ReadAsTheFailureRulesSay) {
     }
 }
 
-TEST(DamagedFiles, HugeCountsAtTheEndOfTheDataAllocateNothing) {
-    // A connection claiming 32767 points where the data ends: the list ends with the data.
+TEST(DamagedFiles, NoListGetsMoreElementsThanTheRestOfTheDataCouldHold) {
+    // 32767 states in front of 19 bytes: a record takes at least one byte, so 19 states
+    // (the one that is there and 18 that repeat it, as records past the end read as nothing).
     IctModel model;
+    model.loadFromBytes("32767\r\nAcState\r\no1\r\n2\r\n3\r\n");
+    EXPECT_EQ(model.states.size(), 19u);
+    EXPECT_LE(model.states.capacity(), 19u);
+    EXPECT_EQ(model.states.back()->stateId, 3);
+
+    // A connection claiming 32767 points where the data ends gets none.
     model.loadFromBytes("0\r\n1\r\nAcConnection\r\no0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n32767\r\n");
     ASSERT_EQ(model.connections.size(), 1u);
     EXPECT_TRUE(model.connections[0]->points.empty());
@@ -408,7 +448,7 @@ TEST(ArchiveWriter, ClassIndexesCountPerArchive) {
     const std::string state = "0\r\n0\r\n0\r\n";
     EXPECT_TRUE(sameBytes("AcConnection\r\no" + connection + "AcState\r\no" + state + "AC1\r\no" +
                               state + "AC0\r\no" + connection,
-                          out.bytes()));
+                          std::string(out.bytes())));
 }
 
 }  // namespace

@@ -12,8 +12,10 @@ TEST(ClassTable, HoldsTheModelClassesWithTheirBases) {
         const char* base;
         bool creatable;
     };
-    const Row rows[] = {{"State", "ArchiveObject", true},   {"Connection", "ArchiveObject", true},
-                        {"OneTrans", "ArchiveObject", true}, {"ICObject", "ArchiveObject", true},
+    const Row rows[] = {{"State", "ArchiveObject", true},
+                        {"Connection", "ArchiveObject", true},
+                        {"OneTrans", "ArchiveObject", true},
+                        {"ICObject", "ArchiveObject", true},
                         {"IctModel", "", false}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -43,15 +43,16 @@ TEST_F(Cli, DumpPrintsTheDiagramAsJson) {
     CliRun r = run({"dump", modeltest::dataPath("gra/worked_example.gra")});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out,
-              "{\"states\":[{\"x\":100,\"y\":50,\"stateId\":0},{\"x\":200,\"y\":50,\"stateId\":1}],"
-              "\"connections\":[{\"fromIndex\":0,\"toIndex\":1,\"fromState\":0,\"toState\":1,"
-              "\"fromX\":115,\"fromY\":50,\"toX\":185,\"toY\":50,\"points\":[[115,50],[185,50]],"
-              "\"transitions\":[{\"inMessages\":[{\"id\":0,\"name\":\"m1\",\"otherInfo\":\"0.50 p\","
-              "\"flag\":-1}],\"predicates\":[],\"outMessages\":[{\"id\":0,\"name\":\"m2\","
-              "\"otherInfo\":\"0 q\",\"flag\":1}],\"outICs\":[{\"id\":-1,\"name\":\"#null\","
-              "\"otherInfo\":\"\",\"flag\":-1}],\"actions\":[{\"id\":0,\"name\":\"act\","
-              "\"otherInfo\":\"f.c x\",\"flag\":-1}]}]}]}\n");
+    EXPECT_EQ(
+        r.out,
+        "{\"states\":[{\"x\":100,\"y\":50,\"stateId\":0},{\"x\":200,\"y\":50,\"stateId\":1}],"
+        "\"connections\":[{\"fromIndex\":0,\"toIndex\":1,\"fromState\":0,\"toState\":1,"
+        "\"fromX\":115,\"fromY\":50,\"toX\":185,\"toY\":50,\"points\":[[115,50],[185,50]],"
+        "\"transitions\":[{\"inMessages\":[{\"id\":0,\"name\":\"m1\",\"otherInfo\":\"0.50 p\","
+        "\"flag\":-1}],\"predicates\":[],\"outMessages\":[{\"id\":0,\"name\":\"m2\","
+        "\"otherInfo\":\"0 q\",\"flag\":1}],\"outICs\":[{\"id\":-1,\"name\":\"#null\","
+        "\"otherInfo\":\"\",\"flag\":-1}],\"actions\":[{\"id\":0,\"name\":\"act\","
+        "\"otherInfo\":\"f.c x\",\"flag\":-1}]}]}]}\n");
 }
 
 TEST_F(Cli, DumpEscapesBytesAsLatin1Characters) {
@@ -85,12 +86,14 @@ TEST_F(Cli, SaveAndListingWriteTheirFiles) {
     modeltest::writeBytes(in, modeltest::readBytes(modeltest::dataPath("gra/worked_example.gra")));
     CliRun saved = run({"save", in, dir.path("out.gra")});
     EXPECT_EQ(saved.status, 0) << saved.err;
-    EXPECT_TRUE(modeltest::sameBytes(modeltest::readBytes(in), modeltest::readBytes(dir.path("out.gra"))));
+    EXPECT_TRUE(
+        modeltest::sameBytes(modeltest::readBytes(in), modeltest::readBytes(dir.path("out.gra"))));
 
     CliRun listing = run({"listing", in});
     EXPECT_EQ(listing.status, 0) << listing.err;
-    EXPECT_TRUE(modeltest::sameBytes(modeltest::readBytes(modeltest::dataPath("listing/worked_example.in")),
-                                     modeltest::readBytes(dir.path("in.in"))));
+    EXPECT_TRUE(
+        modeltest::sameBytes(modeltest::readBytes(modeltest::dataPath("listing/worked_example.in")),
+                             modeltest::readBytes(dir.path("in.in"))));
 }
 
 TEST_F(Cli, ExitCodes) {
@@ -112,7 +115,9 @@ TEST_F(Cli, ExitCodes) {
         {"empty file argument", {"listing", ""}, 2, "Usage: tarvel-cli listing"},
         {"dump of a missing file", {"dump", missing}, 1, missing.c_str()},
         {"save from a missing file", {"save", missing, dir.path("x.gra")}, 1, missing.c_str()},
-        {"save into a missing directory", {"save", example, dir.path("no/x.gra")}, 1,
+        {"save into a missing directory",
+         {"save", example, dir.path("no/x.gra")},
+         1,
          "Cannot write the file"},
         {"listing of a missing file", {"listing", missing}, 1, missing.c_str()},
     };

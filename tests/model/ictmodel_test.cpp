@@ -15,10 +15,9 @@ TEST(HitTests, RimIsBetweenSquaredDistance144And361) {
     // 143 is not a sum of two squares; 137 (11, 4) is the largest squared distance below 144
     // that a point can have.
     const HitCase cases[] = {
-        {"centre", 100, 50, false},       {"d2 137", 111, 54, false},
-        {"d2 144", 112, 50, true},        {"d2 144 above", 100, 38, true},
-        {"d2 361", 119, 50, true},        {"d2 361 left", 81, 50, true},
-        {"d2 362", 119, 51, false},       {"d2 365", 119, 52, false},
+        {"centre", 100, 50, false},      {"d2 137", 111, 54, false}, {"d2 144", 112, 50, true},
+        {"d2 144 above", 100, 38, true}, {"d2 361", 119, 50, true},  {"d2 361 left", 81, 50, true},
+        {"d2 362", 119, 51, false},      {"d2 365", 119, 52, false},
     };
     IctModel model;
     model.addState(std::make_unique<State>(0, -200, -200));
@@ -34,7 +33,7 @@ TEST(HitTests, RimIsBetweenSquaredDistance144And361) {
 
 TEST(HitTests, DiscIsUpToSquaredDistance225) {
     const HitCase cases[] = {
-        {"centre", 100, 50, true}, {"d2 225", 115, 50, true}, {"d2 225 below", 100, 65, true},
+        {"centre", 100, 50, true},  {"d2 225", 115, 50, true},      {"d2 225 below", 100, 65, true},
         {"d2 226", 115, 51, false}, {"d2 226 left", 85, 49, false},
     };
     IctModel model;
@@ -76,8 +75,8 @@ TEST(HitTests, OverlappingStatesGiveTheEarlierOne) {
 
 TEST(HitTests, ConnectionPointsMatchWithinTwoUnits) {
     const HitCase cases[] = {
-        {"on the point", 10, 20, true}, {"+2 +2", 12, 22, true},  {"-2 -2", 8, 18, true},
-        {"+2 -2", 12, 18, true},        {"+3 x", 13, 20, false},  {"-3 x", 7, 20, false},
+        {"on the point", 10, 20, true}, {"+2 +2", 12, 22, true}, {"-2 -2", 8, 18, true},
+        {"+2 -2", 12, 18, true},        {"+3 x", 13, 20, false}, {"-3 x", 7, 20, false},
         {"+3 y", 10, 23, false},        {"-3 y", 10, 17, false},
     };
     IctModel model;

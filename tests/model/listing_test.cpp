@@ -49,9 +49,10 @@ TEST(Listing, WorkedExampleGivesTheFixture) {
 
 TEST(Listing, EmptyTransitionWritesFiveZeroCounts) {
     OneTrans t;
-    EXPECT_EQ(lines(t), (std::vector<std::string>{
-                            "0\t// 0 input message(s)", "0        //\tno. predicate",
-                            "0\t// 0 output ic(s)", "0\t// 0 output message(s)", "0\t// 0 action(s)"}));
+    EXPECT_EQ(lines(t),
+              (std::vector<std::string>{"0\t// 0 input message(s)", "0        //\tno. predicate",
+                                        "0\t// 0 output ic(s)", "0\t// 0 output message(s)",
+                                        "0\t// 0 action(s)"}));
 }
 
 TEST(Listing, ItemLinesSplitOtherInfoIntoFirstWordAndRest) {
@@ -70,7 +71,8 @@ TEST(Listing, ItemLinesSplitOtherInfoIntoFirstWordAndRest) {
         {"no white space at all", -3, "a", "f.c", "-3:f.c // a", "-3 // a f.c "},
         {"empty text", 1, "x", "", "1: // x", "1 // x  "},
         {"leading blank: empty first word", 1, "x", " y z", "1:,y z // x", "1,y z // x "},
-        {"tab ends the first word", 4, "act", "f.c\tx  y", "4:f.c,x  y // act", "4,x  y // act f.c"},
+        {"tab ends the first word", 4, "act", "f.c\tx  y", "4:f.c,x  y // act",
+         "4,x  y // act f.c"},
         {"action with parameters", 3, "act", "f.c x y", "3:f.c,x y // act", "3,x y // act f.c"},
         {"rest cut at 99 characters", 0, "m", "w " + std::string(120, 'r'),
          "0:w," + std::string(99, 'r') + " // m", "0," + std::string(99, 'r') + " // m w"},
@@ -97,11 +99,11 @@ TEST(Listing, PredicatesAndOutputICs) {
     t.appendOutIC(item(-1, "#null", ""));
     t.appendOutMessage(item(2, "m3", "1 r", 1));
     t.appendOutIC(item(5, "ic5", ""));
-    EXPECT_EQ(lines(t), (std::vector<std::string>{"0\t// 0 input message(s)",
-                                                  "2        //\tno. predicate", "x > 1   // predicate",
-                                                  "   // predicate", "2\t// 2 output ic(s)", "-1",
-                                                  "5,ic5", "2\t// 2 output message(s)",
-                                                  "1:0,q // m2", "2:1,r // m3", "0\t// 0 action(s)"}));
+    EXPECT_EQ(lines(t),
+              (std::vector<std::string>{
+                  "0\t// 0 input message(s)", "2        //\tno. predicate", "x > 1   // predicate",
+                  "   // predicate", "2\t// 2 output ic(s)", "-1", "5,ic5",
+                  "2\t// 2 output message(s)", "1:0,q // m2", "2:1,r // m3", "0\t// 0 action(s)"}));
 }
 
 TEST(Listing, SingleOutputMessageFlags) {
@@ -111,11 +113,14 @@ TEST(Listing, SingleOutputMessageFlags) {
         std::vector<std::string> outputLines;  // from the output IC section to the message line
     };
     const Case cases[] = {
-        {"flag 4: many to many, count -1", 4,
+        {"flag 4: many to many, count -1",
+         4,
          {"-1 \t// many to many", "0  \t// ", "-1\t// 1 output message(s)", "0:b,c // m"}},
-        {"flag 2: ICs listed, count -1", 2,
+        {"flag 2: ICs listed, count -1",
+         2,
          {"1\t// 1 output ic(s)", "3,ic3", "-1\t// 1 output message(s)", "0:b,c // m"}},
-        {"flag 1: plain", 1,
+        {"flag 1: plain",
+         1,
          {"1\t// 1 output ic(s)", "3,ic3", "1\t// 1 output message(s)", "0:b,c // m"}},
     };
     for (const Case& c : cases) {
@@ -148,13 +153,14 @@ TEST(Listing, ConnectionsWriteStateLinesBeforeEachTransition) {
     c->transitions[1]->appendPredicate("p");
     std::ostringstream out;
     c->writeTransitionText(out);
-    const std::string counts0 =
-        "0\t// 0 input message(s)\r\n0        //\tno. predicate\r\n";
-    const std::string rest = "0\t// 0 output ic(s)\r\n0\t// 0 output message(s)\r\n0\t// 0 action(s)\r\n";
+    const std::string counts0 = "0\t// 0 input message(s)\r\n0        //\tno. predicate\r\n";
+    const std::string rest =
+        "0\t// 0 output ic(s)\r\n0\t// 0 output message(s)\r\n0\t// 0 action(s)\r\n";
     EXPECT_TRUE(sameBytes("12\t// current state\r\n-4\t// next state\r\n" + counts0 + rest +
                               "12\t// current state\r\n-4\t// next state\r\n" +
                               "0\t// 0 input message(s)\r\n1        //\tno. predicate\r\n"
-                              "p   // predicate\r\n" + rest,
+                              "p   // predicate\r\n" +
+                              rest,
                           out.str()));
 
     // A connection that misses a state (damaged file) writes nothing.

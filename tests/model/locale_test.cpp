@@ -20,7 +20,8 @@ struct CommaNumbers : std::numpunct<char> {
 // Installs the comma locale for C++ streams and, where one is installed, for the C library.
 class CommaLocale {
 public:
-    CommaLocale() : previous(std::locale::global(std::locale(std::locale::classic(), new CommaNumbers))) {
+    CommaLocale()
+        : previous(std::locale::global(std::locale(std::locale::classic(), new CommaNumbers))) {
         const char* saved = std::setlocale(LC_ALL, nullptr);
         previousC = saved ? saved : "C";
         for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8"}) {
@@ -34,6 +35,7 @@ public:
         std::setlocale(LC_ALL, previousC.c_str());
         std::locale::global(previous);
     }
+
 private:
     std::string cLocale;  // empty when none is installed
     std::locale previous;

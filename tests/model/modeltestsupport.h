@@ -35,18 +35,28 @@ inline std::string visible(const std::string& bytes) {
     std::string out;
     for (char c : bytes) {
         switch (c) {
-            case '\r': out += "\\r"; break;
-            case '\n': out += "\\n"; break;
-            case '\t': out += "\\t"; break;
-            case '\0': out += "\\0"; break;
-            default: out += c;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\0':
+                out += "\\0";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
 }
 
 // Equal bytes, or a failure that shows both sides around the first difference.
-inline ::testing::AssertionResult sameBytes(const std::string& expected, const std::string& actual) {
+inline ::testing::AssertionResult sameBytes(const std::string& expected,
+                                            const std::string& actual) {
     if (expected == actual) {
         return ::testing::AssertionSuccess();
     }
@@ -65,7 +75,8 @@ inline ::testing::AssertionResult sameBytes(const std::string& expected, const s
 class TempDir {
 public:
     TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tarvel-test-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "tarvel-test-XXXXXX").string();
         std::vector<char> buffer(pattern.begin(), pattern.end());
         buffer.push_back('\0');
         if (::mkdtemp(buffer.data())) {

@@ -15,7 +15,9 @@ TEST(WordReader, SplitsAtEachWhiteSpaceCharacterWithoutSkippingLeadingOnes) {
         {"two words", "0.50 p", {"0.50", "p"}},
         {"leading blank gives an empty word", " a", {"", "a"}},
         {"two blanks give an empty word between", "a  b", {"a", "", "b"}},
-        {"every white-space kind ends a word", "a\tb\rc\nd\ve\ff g", {"a", "b", "c", "d", "e", "f", "g"}},
+        {"every white-space kind ends a word",
+         "a\tb\rc\nd\ve\ff g",
+         {"a", "b", "c", "d", "e", "f", "g"}},
         {"trailing blank is consumed", "a ", {"a"}},
         {"zero byte is not white space", std::string("a\0b c", 5), {std::string("a\0b", 3), "c"}},
     };
@@ -36,9 +38,16 @@ TEST(WordReader, NumbersAreDecimalPrefixesOfAWord) {
         const char* text;
         int value;
     };
-    const Case cases[] = {{"42 x", 42},         {"-7", -7},        {"+3", 3},   {"12abc", 12},
-                          {"abc", 0},           {"", 0},           {" 5", 0},   {"-", 0},
-                          {"99999999999", 2147483647}, {"-99999999999", -2147483647}};
+    const Case cases[] = {{"42 x", 42},
+                          {"-7", -7},
+                          {"+3", 3},
+                          {"12abc", 12},
+                          {"abc", 0},
+                          {"", 0},
+                          {" 5", 0},
+                          {"-", 0},
+                          {"99999999999", 2147483647},
+                          {"-99999999999", -2147483647}};
     for (const Case& c : cases) {
         WordReader r(c.text);
         EXPECT_EQ(r.number(), c.value) << c.text;
@@ -64,8 +73,8 @@ TEST(IsSingleWord, OneRunOfNonBlanksWithBlanksAround) {
         const char* text;
         bool single;
     };
-    const Case cases[] = {{"m1", true},   {"  m1  ", true}, {"", false},       {"   ", false},
-                          {"m 1", false}, {"m1 x", false},  {"m\t1", true},    {"\tm1", true},
+    const Case cases[] = {{"m1", true},   {"  m1  ", true}, {"", false},    {"   ", false},
+                          {"m 1", false}, {"m1 x", false},  {"m\t1", true}, {"\tm1", true},
                           {"m1\n", true}, {" a b ", false}};
     for (const Case& c : cases) {
         EXPECT_EQ(isSingleWord(c.text), c.single) << "[" << c.text << "]";

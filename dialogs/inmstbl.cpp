@@ -1,0 +1,124 @@
+#include "dialogs/inmstbl.h"
+
+#include <algorithm>
+
+#include "dialogs/dialogtexts.h"
+#include "model/ictmodel.h"
+#include "platform/latin1.h"
+
+namespace {
+
+const ItemList& itemsOf(const OneTrans& trans, int16_t kind) {
+    switch (kind) {
+        case 1:
+            return trans.outMessages;
+        case 2:
+            return trans.actions;
+        default:
+            return trans.inMessages;
+    }
+}
+
+}  // namespace
+
+InMsTbl::InMsTbl(const IctModel& model, int16_t kind, QObject* parent)
+    : QAbstractTableModel(parent), kind(std::clamp<int16_t>(kind, 0, 2)) {
+    for (const auto& connection : model.connections) {
+        for (const auto& trans : connection->transitions) {
+            for (const auto& element : itemsOf(*trans, this->kind)) {
+                const bool known = std::any_of(items.begin(), items.end(), [&](const auto& row) {
+                    return row->sameAs(*element);
+                });
+                if (!known) {
+                    items.push_back(
+                        std::make_unique<ICObject>(element->id, element->name, element->otherInfo));
+                }
+            }
+        }
+    }
+    columnWidths.assign(numColumns, -1);
+    rowHeights.assign(items.size(), -1);
+}
+
+InMsTbl::~InMsTbl() = default;
+
+int InMsTbl::rowHeight(int row) const {
+    if (row >= 0 && row < rows() && rowHeights[row] >= 0) {
+        return rowHeights[row];
+    }
+    return defaultRowHeight;
+}
+
+int InMsTbl::columnWidth(int column) const {
+    if (column >= 0 && column < numColumns && columnWidths[column] >= 0) {
+        return columnWidths[column];
+    }
+    return defaultColumnWidth;
+}
+
+int InMsTbl::setRowHeight(int row, int height) {
+    if (row < 0 || row >= rows()) {
+        return 0;
+    }
+    rowHeights[row] = static_cast<int16_t>(std::clamp(height, -1, int{INT16_MAX}));
+    return 1;
+}
+
+int InMsTbl::setColumnWidth(int column, int width) {
+    if (column < 0 || column >= numColumns) {
+        return 0;
+    }
+    columnWidths[column] = static_cast<int16_t>(std::clamp(width, -1, int{INT16_MAX}));
+    return 1;
+}
+
+int InMsTbl::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : rows();
+}
+
+int InMsTbl::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : numColumns;
+}
+
+QVariant InMsTbl::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rows() || index.column() >= numColumns) {
+        return {};
+    }
+    if (role == Qt::DisplayRole) {
+        const ICObject& item = *items[index.row()];
+        return tarvel::toQString(index.column() == 0 ? item.name : item.otherInfo);
+    }
+    if (role == Qt::TextAlignmentRole) {
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignTop));
+    }
+    return {};
+}
+
+QVariant InMsTbl::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal) {
+        if (section < 0 || section >= numColumns) {
+            return {};
+        }
+        if (role == Qt::DisplayRole) {
+            return QString::fromLatin1(dialogtext::columnHeaders[kind][section]);
+        }
+        if (role == Qt::TextAlignmentRole) {
+            return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+        }
+        return {};
+    }
+    if (section < 0 || section >= rows()) {
+        return {};
+    }
+    if (role == Qt::DisplayRole) {
+        return QStringLiteral("Index %1:   ").arg(section + 1);
+    }
+    if (role == Qt::TextAlignmentRole) {
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+    }
+    return {};
+}
+
+Qt::ItemFlags InMsTbl::flags(const QModelIndex& index) const {
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}

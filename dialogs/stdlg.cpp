@@ -1,0 +1,169 @@
+#include "dialogs/stdlg.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSignalBlocker>
+#include <mutex>
+
+#include "app/appstate.h"
+#include "dialogs/dialoglines.h"
+#include "dialogs/dialogtexts.h"
+#include "dialogs/inmssdlg.h"
+#include "dialogs/otmssdlg.h"
+#include "model/connection.h"
+#include "model/hooks.h"
+#include "platform/callbacktable.h"
+#include "platform/modal.h"
+
+namespace {
+
+QString entryLabel(const char* prefix, int number) {
+    return QString::fromLatin1(prefix) + QString::number(number);
+}
+
+}  // namespace
+
+const QString& STDlg::registeredClass() {
+    static const QString name = QStringLiteral("STDlg");
+    static std::once_flag once;
+    std::call_once(once, [] {
+        using tarvel::CallbackTable;
+        CallbackTable::add<STDlg>(name, "okBtn", &STDlg::okBtn);
+        CallbackTable::add<STDlg>(name, "cancelBtn", &STDlg::cancelBtn);
+        CallbackTable::add<STDlg>(name, "selectItem", &STDlg::selectItem);
+        CallbackTable::add<STDlg>(name, "addItem", &STDlg::addItem);
+        CallbackTable::add<STDlg>(name, "deleteItem", &STDlg::deleteItem);
+        CallbackTable::add<STDlg>(name, "inMsgClicked", &STDlg::inMsgClicked);
+        CallbackTable::add<STDlg>(name, "outMsgClicked", &STDlg::outMsgClicked);
+    });
+    return name;
+}
+
+STDlg::STDlg(QWidget* parent, int16_t& ok, std::optional<int16_t> fromId,
+             std::optional<int16_t> toId, Connection* conn)
+    : tarvel::ResourceDialog(parent, QStringLiteral("STranD"), registeredClass()), conn(conn) {
+    ok = loaded() ? 1 : 0;
+    if (!ok) {
+        return;
+    }
+    if (auto* from = control<QLineEdit>("From")) {
+        from->setText(fromId ? QString::number(*fromId) : QString());
+    }
+    if (auto* to = control<QLineEdit>("To")) {
+        to->setText(toId ? QString::number(*toId) : QString());
+    }
+    if (conn) {
+        transList = &conn->transitions;
+        const int n = static_cast<int>(transList->size());
+        if (n > 0) {
+            QListWidget* list = transitionList();
+            for (int i = 1; i <= n; ++i) {
+                list->addItem(entryLabel("Transition", i));
+            }
+            if (list->count() > 0) {
+                tarvel::selectQuietly(*list, list->count() - 1);
+            }
+        }
+    }
+}
+
+STDlg::~STDlg() = default;
+
+QListWidget* STDlg::transitionList() const {
+    QListWidget* list = control<QListWidget>("TList");
+    // clang-format off
+    TVL_CHECK(list!=NULL);
+    // clang-format on
+    return list;
+}
+
+int STDlg::okBtn() {
+    accept();
+    return 1;
+}
+
+int STDlg::cancelBtn() {
+    reject();
+    return 1;
+}
+
+int STDlg::selectItem() {
+    return 1;
+}
+
+int STDlg::addItem() {
+    QListWidget* list = transitionList();
+    // clang-format off
+    TVL_CHECK(transList!=NULL);
+    // clang-format on
+    if (transList->size() >= static_cast<std::size_t>(tarvel::maxListLines)) {
+        return tarvel::refuse(dialogtext::tooManyTransitions);
+    }
+    const int c = list->count();
+    list->addItem(entryLabel("Transition ", c + 1));
+    tarvel::selectQuietly(*list, c);
+    transList->push_back(std::make_unique<OneTrans>());
+    curTrans = transList->back().get();
+    modifiedFlag = 1;
+    return 1;
+}
+
+int STDlg::deleteItem() {
+    QListWidget* list = transitionList();
+    // clang-format off
+    TVL_CHECK(transList!=NULL);
+    // clang-format on
+    const int s = tarvel::selectedRow(*list);
+    if (s >= 0) {
+        {
+            QSignalBlocker quiet(list);
+            delete list->takeItem(s);
+        }
+        if (static_cast<std::size_t>(s) < transList->size()) {
+            if (curTrans == (*transList)[s].get()) {
+                curTrans = nullptr;
+            }
+            transList->erase(transList->begin() + s);
+        }
+    }
+    tarvel::selectQuietly(*list, -1);
+    modifiedFlag = 1;
+    return 1;
+}
+
+bool STDlg::takeSelected() {
+    QListWidget* list = transitionList();
+    // clang-format off
+    TVL_CHECK(transList!=NULL);
+    // clang-format on
+    const int s = tarvel::selectedRow(*list);
+    const int n = list->count();
+    if (s < 0 || n <= 0) {
+        return false;
+    }
+    TVL_CHECK(static_cast<std::size_t>(s) < transList->size());
+    curTrans = (*transList)[s].get();
+    return true;
+}
+
+int STDlg::inMsgClicked() {
+    if (takeSelected()) {
+        int16_t ok = 0;
+        InMessDlg dialog(this, ok, curTrans);
+        if (ok == 1) {
+            tarvel::runModal(dialog);
+        }
+    }
+    return 1;
+}
+
+int STDlg::outMsgClicked() {
+    if (takeSelected()) {
+        int16_t ok = 0;
+        OutMessDlg dialog(this, ok, curTrans);
+        if (ok == 1) {
+            tarvel::runModal(dialog);
+        }
+    }
+    return 1;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The transition dialog: lists the transitions of one connection as numbered entries, appends
+// and deletes transitions (at once, in the diagram) and opens the input and output message
+// dialogs for the selected one. OK and Cancel only close it.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/resourcedialog.h"
+
+class Connection;
+class OneTrans;
+class QListWidget;
+
+class STDlg : public tarvel::ResourceDialog {
+    Q_OBJECT
+public:
+    // ok := 1 when the form "STranD" was loaded. A missing state id (a connection of a damaged
+    // file) leaves its field empty. conn must not be null.
+    STDlg(QWidget* parent, int16_t& ok, std::optional<int16_t> fromId, std::optional<int16_t> toId,
+          Connection* conn);
+    ~STDlg() override;
+
+    // Callbacks of the form; each answers 1 when it did its work.
+    int okBtn();
+    int cancelBtn();
+    int selectItem();
+    int addItem();
+    int deleteItem();
+    int inMsgClicked();
+    int outMsgClicked();
+
+private:
+    static const QString& registeredClass();
+    QListWidget* transitionList() const;
+    // Makes the selected transition curTrans; false when nothing is selected.
+    bool takeSelected();
+
+    // Entry i of "TList" stands for element i: both change together, at the same position.
+    std::vector<std::unique_ptr<OneTrans>>* transList = nullptr;
+    OneTrans* curTrans = nullptr;  // what the message dialogs receive
+    Connection* conn;
+};

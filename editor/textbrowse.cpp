@@ -1,0 +1,63 @@
+#include "editor/textbrowse.h"
+
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <fstream>
+#include <iterator>
+
+#include "platform/latin1.h"
+#include "platform/modal.h"
+
+TextBrowse::TextBrowse(QWidget* parent, const std::string& fileName) : QDialog(parent) {
+    setObjectName(QStringLiteral("TextBrowse"));
+    setWindowTitle(QFile::decodeName(fileName.c_str()));
+    setGeometry(100, 10, 500, 400);
+    auto* text = new QPlainTextEdit(this);
+    text->setObjectName(QStringLiteral("text"));
+    text->setGeometry(10, 10, 480, 300);
+    text->setReadOnly(true);
+    text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    auto* ok = new QPushButton(QStringLiteral("Ok"), this);
+    ok->setObjectName(QStringLiteral("Ok"));
+    ok->setGeometry(220, 330, 60, 30);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    text->setFocus();
+
+    std::optional<std::string> contents = readText(fileName);
+    if (!contents) {
+        return;
+    }
+    // The text area keeps lines by LF alone.
+    QString shown = tarvel::toQString(*contents);
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text->setPlainText(shown);
+    tarvel::runModal(*this);
+}
+
+std::optional<std::string> TextBrowse::readText(const std::string& fileName) {
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        std::size_t end = bytes.find('\n', pos);
+        const bool lastLine = end == std::string::npos;
+        std::string_view line(bytes.data() + pos, (lastLine ? bytes.size() : end) - pos);
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        // A line of exactly a multiple of 79 characters gives no empty piece after it.
+        do {
+            std::string_view piece = line.substr(0, pieceLength);
+            text.append(piece);
+            text.append("\r\n");
+            line.remove_prefix(piece.size());
+        } while (!line.empty());
+        pos = lastLine ? bytes.size() : end + 1;
+    }
+    return text;
+}

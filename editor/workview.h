@@ -1,0 +1,120 @@
+#pragma once
+// The canvas: owns the edited diagram, draws it at the main window's zoom and its own scroll
+// offsets, and turns left-button presses, moves, releases and double-clicks into edits by the
+// main window's editing mode. The connection being drawn lives here, never in the model.
+//
+// Two coordinate spaces: pixels of the viewport and diagram units. A pixel p is the diagram
+// point trunc(p / zoom) + offset; a diagram point d is painted at (d - offset) * t / 1500 with
+// t = trunc(zoom * 1500).
+//
+// Colours: states blue, start markers green, end markers red; connection lines and the rubber
+// band always in the palette's window-text colour, whatever was drawn before them.
+
+#include <QAbstractScrollArea>
+#include <QColor>
+#include <QRect>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "model/point.h"
+
+class Connection;
+class IctModel;
+class QPainter;
+class State;
+
+class WorkView : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit WorkView(QWidget* parent = nullptr);
+    ~WorkView() override;
+
+    IctModel* getModel() const { return model.get(); }
+
+    // Pixel of the viewport -> diagram point, with the current zoom and offsets.
+    Point toDiagram(QPoint pixel) const;
+    // Diagram rectangle -> the viewport pixels it covers (rounded outwards).
+    QRect toPixels(const QRect& diagramRect) const;
+
+    // Drops the connection in progress (the file commands call it before the diagram is
+    // emptied, since it points into the old diagram).
+    void resetConnection();
+    // Whether a connection is being drawn (start fixed, not yet finished or abandoned).
+    bool connectionInProgress() const { return startX != -1 && startY != -1; }
+
+    // Scroll range and steps of both bars.
+    static constexpr int scrollMax = 10000;
+    static constexpr int scrollSingleStep = 100;
+    static constexpr int scrollPageStep = 1000;
+
+    // Colours of the drawing.
+    static inline const QColor stateColour{0, 0, 255};
+    static inline const QColor startColour{0, 255, 0};
+    static inline const QColor endColour{255, 0, 0};
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    // Overridden so that a double-click is not also a second press.
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    int16_t mode() const;
+    bool withTurningPoints() const;
+    float zoomFactor() const;
+    double scale() const;
+    void status(const std::string& text) const;
+    void repaintAll();
+
+    // Editing modes.
+    int addState(Point p);
+    int deleteState(Point p);
+    int deleteLink(Point p);
+    int stateInfo(Point p);
+    int specifyTransition(Point p);
+    int startConnection(Point p, bool straight);
+    int fixTurningPoint();
+    void trackStraight(Point q);
+    void trackOrthogonal(Point q);
+    int finishStraight(Point r);
+    int finishOrthogonal(Point d);
+    // Adds the connection from the source to the state found by the last rim test.
+    void addConnection(Point from, Point to, std::vector<Point> points);
+
+    // Layers of the drawing, in diagram units, clipped to the exposed rectangle.
+    void drawStates(QPainter& painter, const QRect& exposed) const;
+    void drawConnections(QPainter& painter, const QRect& exposed) const;
+    void drawConnectionInProgress(QPainter& painter) const;
+    static QRect stateBounds(const State& state, const QRect& label);
+    QRect labelBox() const;  // label box of "-32768" relative to the label corner
+
+    // The rubber band: the segment from the last fixed point to the pointer. Moving it updates
+    // only the rectangles of the old and the new segment.
+    void setBand(Point from, Point to);
+    void clearBand();
+    // Removes the drawing of the connection in progress (its fixed legs and the band).
+    void eraseConnectionInProgress();
+    QRect segmentPixels(Point a, Point b) const;
+    void updateState(const State& state);
+
+    int16_t horizontalLeg = 1;     // next leg of a routed connection: 1 horizontal, 0 vertical
+    std::vector<Point> turnPoints;  // points of the connection being drawn, in order
+    int16_t lastStateId = 0;
+    int16_t startX = -1;
+    int16_t endY = -1;
+    int16_t endX = -1;
+    int16_t hitIndex = 0;
+    int16_t startY = -1;
+    State* hitState = nullptr;     // found by the last hit test (not owned)
+    State* sourceState = nullptr;  // where the connection in progress starts (not owned)
+    std::unique_ptr<IctModel> model;
+    int16_t yOffset = 0;
+    int16_t xOffset = 0;
+    std::optional<std::pair<Point, Point>> band;
+};

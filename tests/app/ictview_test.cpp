@@ -1,0 +1,275 @@
+// The main window: start state, tool bars, menu and shortcuts, mode and zoom commands, help
+// texts in the status bar, the about box, the layout, and the window without its resources.
+#include <QDialog>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "mainwindowfixture.h"
+#include "platform/modal.h"
+
+namespace {
+
+struct ButtonRow {
+    const char* bitmap;
+    const char* help;
+};
+
+const ButtonRow topRow[] = {
+    {"New", "Create New IC type file..."},      {"Load", "Load an existing IC type file..."},
+    {"Save", "Save the IC type file..."},       {"StateS", "Simulate IC action..."},
+    {"ZoomI", "Zoom In ..."},                   {"ZoomO", "Zoom Out..."},
+    {"Xin", "Create xx.in output file..."},     {"Exit", "Exit from the application"},
+};
+
+const ButtonRow leftRow[] = {
+    {"State", "Create a new state..."},
+    {"Connect", "Connect two states..."},
+    {"TConnect", "Connect two states with turning points..."},
+    {"DeleteL", "Delete link between two objects..."},
+    {"SNS", "Specify state information ..."},
+    {"TranS", "Specify transition between states..."},
+    {"DeleteS", "Delete State..."},
+    {"InMsList", "See input message list..."},
+    {"OutMsList", "See output message list..."},
+    {"ActionList", "See action list..."},
+};
+
+using MainWindow = MainWindowTest;
+
+TEST_F(MainWindow, StartState) {
+    EXPECT_EQ(mainView, view.get());
+    EXPECT_EQ(view->windowTitle(), "Tarvel");
+    EXPECT_EQ(status(), "Status Bar: Ready  ");
+    EXPECT_EQ(view->editMode, 0);
+    EXPECT_EQ(view->turningPoints, 0);
+    EXPECT_FLOAT_EQ(view->zoom, 1.0f);
+    EXPECT_EQ(view->editButtonCount, 10);
+    EXPECT_FALSE(view->windowIcon().isNull());
+    ASSERT_NE(view->canvas, nullptr);
+    EXPECT_TRUE(model().getFileName().empty());
+    for (QAction* a : view->editButtons) {
+        ASSERT_NE(a, nullptr);
+        EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+        EXPECT_FALSE(view->editBar->widgetForAction(a)->isEnabled());
+    }
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_TRUE(view->commandButtons[i]->isEnabled());
+    }
+    EXPECT_EQ(view->commandButtons[8], nullptr);
+    EXPECT_EQ(view->commandButtons[9], nullptr);
+    EXPECT_TRUE(prompts.records.empty());
+}
+
+TEST_F(MainWindow, ToolBarsHoldTheButtonsOfTheTablesInOrder) {
+    auto check = [](QToolBar* bar, const auto& rows, const std::array<QAction*, 10>& row) {
+        const QList<QAction*> actions = bar->actions();
+        ASSERT_EQ(actions.size(), static_cast<qsizetype>(std::size(rows)));
+        for (std::size_t i = 0; i < std::size(rows); ++i) {
+            SCOPED_TRACE(rows[i].bitmap);
+            EXPECT_EQ(actions[i], row[i]);
+            EXPECT_EQ(actions[i]->objectName(), rows[i].bitmap);
+            EXPECT_EQ(actions[i]->statusTip(), rows[i].help);
+            EXPECT_EQ(actions[i]->toolTip(), rows[i].help);
+            EXPECT_FALSE(actions[i]->icon().isNull());
+            EXPECT_FALSE(actions[i]->icon().pixmap(32, 32).isNull());
+        }
+    };
+    check(view->commandBar, topRow, view->commandButtons);
+    check(view->editBar, leftRow, view->editButtons);
+    EXPECT_TRUE(view->bottomBar->actions().isEmpty());
+}
+
+TEST_F(MainWindow, ModeCommandsStoreTheirNumber) {
+    prompts.files.push_back(path("d.gra"));
+    button("New")->trigger();  // enables the left bar
+    const struct {
+        const char* name;
+        bool viaMenu;  // else the tool-bar button of that bitmap
+        int16_t mode;
+        int16_t turningPoints;
+        const char* status;  // null: the status text stays as it was
+    } cases[] = {
+        {"menuAdd", true, 1, 0, nullptr},
+        {"State", false, 1, 0, nullptr},
+        {"menuDelete", true, 2, 0, nullptr},
+        {"DeleteS", false, 2, 0, nullptr},
+        {"TConnect", false, 3, 1, nullptr},
+        {"menuConnect", true, 3, 0, nullptr},
+        {"TConnect", false, 3, 1, nullptr},
+        {"Connect", false, 3, 0, nullptr},
+        {"menuDeleteL", true, 4, 0, nullptr},
+        {"DeleteL", false, 4, 0, nullptr},
+        {"menuAttrib", true, 5, 0, nullptr},
+        {"SNS", false, 5, 0, "Specify State Attributes"},
+        {"TranS", false, 8, 0, "Specify Transition Information"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QAction* a = c.viaMenu ? menuItem(c.name) : button(c.name);
+        ASSERT_NE(a, nullptr);
+        view->showStatus("before");
+        a->trigger();
+        EXPECT_EQ(view->editMode, c.mode);
+        EXPECT_EQ(view->turningPoints, c.turningPoints);
+        EXPECT_EQ(view->getTurningPoints(), c.turningPoints);
+        EXPECT_EQ(status(), c.status ? c.status : "before");
+    }
+}
+
+TEST_F(MainWindow, ZoomStaysWithinItsTenSteps) {
+    const float in[] = {1.2f, 1.4f, 1.6f, 1.8f, 2.0f, 2.0f, 2.0f};
+    for (float expected : in) {
+        button("ZoomI")->trigger();
+        EXPECT_FLOAT_EQ(view->zoom, expected);
+        EXPECT_EQ(view->editMode, 6);
+    }
+    for (int i = 0; i < 5; ++i) {
+        button("ZoomO")->trigger();
+    }
+    EXPECT_FLOAT_EQ(view->zoom, 1.0f);
+    const float out[] = {0.8f, 0.6f, 0.4f, 0.2f, 0.2f, 0.2f};
+    for (float expected : out) {
+        button("ZoomO")->trigger();
+        EXPECT_FLOAT_EQ(view->zoom, expected);
+        EXPECT_EQ(view->editMode, 7);
+    }
+    // Many round trips never drift off the steps.
+    for (int i = 0; i < 200; ++i) {
+        view->zoomInCB();
+        view->zoomOutCB();
+        view->zoomInCB();
+    }
+    EXPECT_FLOAT_EQ(view->zoom, 2.0f);
+}
+
+TEST_F(MainWindow, HelpTextStaysInTheStatusBarWhenThePointerLeaves) {
+    QWidget* save = view->commandBar->widgetForAction(button("Save"));
+    ASSERT_NE(save, nullptr);
+    QTest::mouseMove(save);
+    EXPECT_EQ(status(), "Save the IC type file...");
+    QTest::mouseMove(view->canvas->viewport());
+    // Qt also sends an empty tip of its own when a button is left; the field keeps its text.
+    QStatusTipEvent leave{QString()};
+    QApplication::sendEvent(save, &leave);
+    EXPECT_EQ(status(), "Save the IC type file...");
+}
+
+TEST_F(MainWindow, MenuOffersTheRegisteredCommandsWithTheirShortcuts) {
+    const struct {
+        const char* command;
+        const char* shortcut;
+    } items[] = {
+        {"menuNew", "Ctrl+N"},      {"menuOpen", "Ctrl+O"},   {"menuSave", "Ctrl+S"},
+        {"menuSaveAs", "Ctrl+Shift+S"}, {"menuExit", "Ctrl+Q"}, {"zoomInCB", "Ctrl++"},
+        {"zoomOutCB", "Ctrl+-"},    {"menuAdd", ""},          {"menuDelete", ""},
+        {"menuConnect", ""},        {"menuDeleteL", ""},      {"menuAttrib", ""},
+        {"about", ""},              {"editProject", ""},      {"compileCB", ""},
+        {"SetSimuOptions", ""},     {"simulateCB", ""},
+    };
+    ASSERT_NE(view->mainMenu, nullptr);
+    EXPECT_EQ(view->menuBar(), view->mainMenu);
+    for (const auto& item : items) {
+        QAction* a = menuItem(item.command);
+        ASSERT_NE(a, nullptr) << item.command;
+        EXPECT_EQ(a->shortcut(), QKeySequence(QString::fromLatin1(item.shortcut))) << item.command;
+    }
+}
+
+TEST_F(MainWindow, ShortcutsRunTheirCommands) {
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    QTest::keyClick(view.get(), Qt::Key_N, Qt::ControlModifier);
+    ASSERT_EQ(prompts.records.size(), 1u);
+    EXPECT_EQ(prompts.records[0].caption, "IC TYPE File New");
+    QTest::keyClick(view.get(), Qt::Key_Plus, Qt::ControlModifier);
+    EXPECT_FLOAT_EQ(view->zoom, 1.2f);
+    QTest::keyClick(view.get(), Qt::Key_Minus, Qt::ControlModifier);
+    QTest::keyClick(view.get(), Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_FLOAT_EQ(view->zoom, 0.8f);
+}
+
+TEST_F(MainWindow, AboutBoxComesFromItsResource) {
+    QString name, title;
+    int result = -1;
+    tarvel::ScopedModalHook hook([&](QDialog& d) {
+        name = d.objectName();
+        title = d.windowTitle();
+        QObject::connect(&d, &QDialog::finished, [&](int r) { result = r; });
+        d.findChild<QPushButton*>("OkBtn")->click();
+    });
+    menuItem("about")->trigger();
+    EXPECT_EQ(name, "About");
+    EXPECT_EQ(title, "About Tarvel");
+    EXPECT_EQ(result, QDialog::Accepted);
+}
+
+TEST_F(MainWindow, ResizingKeepsTheCanvasBetweenTheBars) {
+    for (QSize size : {QSize(640, 480), QSize(1200, 900), QSize(500, 700)}) {
+        view->resize(size);
+        QApplication::processEvents();
+        SCOPED_TRACE(size.width());
+        const QRect canvas = view->canvas->geometry();
+        EXPECT_EQ(canvas.left(), view->editBar->geometry().right() + 1);
+        EXPECT_EQ(canvas.top(), view->commandBar->geometry().bottom() + 1);
+        EXPECT_EQ(canvas.right(), view->width() - 1);
+        EXPECT_EQ(view->editBar->geometry().top(), canvas.top());
+        EXPECT_EQ(view->bottomBar->geometry().top(), canvas.bottom() + 1);
+        EXPECT_EQ(view->statusBar->geometry().top(), view->bottomBar->geometry().bottom() + 1);
+        EXPECT_EQ(view->statusBar->geometry().bottom(), view->height() - 1);
+    }
+}
+
+TEST_F(MainWindow, ClosingTheWindowRunsExit) {
+    QSignalSpy exited(view.get(), &IctView::exitConfirmed);
+    prompts.answers = {tarvel::Answer::No};
+    EXPECT_FALSE(view->close());
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(status(), "Exit:");
+    EXPECT_EQ(exited.count(), 0);
+    ASSERT_EQ(prompts.records.size(), 1u);
+    EXPECT_EQ(prompts.records[0].caption, "Exit Dialog");
+    EXPECT_EQ(prompts.records[0].text, "Do you really want to exit?");
+    EXPECT_EQ(prompts.records[0].buttons, tarvel::Buttons::YesNo);
+    EXPECT_EQ(prompts.records[0].defaultAnswer, tarvel::Answer::No);
+
+    prompts.answers = {tarvel::Answer::Yes};
+    EXPECT_TRUE(view->close());
+    EXPECT_EQ(exited.count(), 1);
+}
+
+TEST(MainWindowWithoutResources, MissingResourceFileLeavesAnEmptyWindow) {
+    QTemporaryDir empty;
+    tarvel::setResourceSearchDirs({empty.path()});
+    tarvel::ScopedScriptedPrompts prompts;
+    {
+        IctView view;
+        view.show();
+        QApplication::processEvents();
+        EXPECT_EQ(view.windowTitle(), "Tarvel");
+        EXPECT_EQ(view.mainMenu, nullptr);
+        EXPECT_EQ(view.menuWidget(), nullptr);
+        EXPECT_EQ(view.canvas, nullptr);
+        EXPECT_EQ(view.statusBar, nullptr);
+        EXPECT_EQ(view.commandBar, nullptr);
+        EXPECT_EQ(view.editBar, nullptr);
+        EXPECT_EQ(view.bottomBar, nullptr);
+        EXPECT_TRUE(view.findChildren<QToolBar*>().isEmpty());
+        EXPECT_TRUE(view.statusText().empty());
+        EXPECT_FALSE(view.windowIcon().isNull());  // compiled in, not from the resource file
+        int dialogs = 0;
+        tarvel::ScopedModalHook hook([&](QDialog&) { ++dialogs; });
+        view.about();
+        EXPECT_EQ(dialogs, 0);
+        EXPECT_TRUE(prompts.records.empty());
+        prompts.answers = {tarvel::Answer::Yes};
+        EXPECT_TRUE(view.close());
+    }
+    tarvel::setResourceSearchDirs({});
+}
+
+}  // namespace

@@ -1,0 +1,282 @@
+// The input message dialog on a transition, driven through its form.
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+
+#include "app/appstate.h"
+#include "dialogdriver.h"
+#include "dialogs/inmssdlg.h"
+#include "model/onetrans.h"
+
+using namespace driver;
+
+namespace {
+
+class InputMessageDialog : public DialogTest {
+protected:
+    // Opens the dialog on trans and runs act in it; answers the dialog's result.
+    int open(std::function<void(QDialog&)> act) {
+        int16_t ok = 0;
+        InMessDlg dialog(nullptr, ok, &trans);
+        EXPECT_EQ(ok, 1);
+        ModalScript script;
+        script.then("InMD", std::move(act));
+        return tarvel::runModal(dialog);
+    }
+    void addMessage(QDialog& d, const QString& name, const QString& fuzzy, const QString& para) {
+        type(d, "nameEdit", name);
+        type(d, "fuzzyEdit", fuzzy);
+        type(d, "paraEdit", para);
+        press(d, "addMsg");
+    }
+    void addPredicate(QDialog& d, const QString& text) {
+        type(d, "predEdit", text);
+        press(d, "addPre");
+    }
+    OneTrans trans;
+};
+
+TEST_F(InputMessageDialog, MessageRoundTripsThroughOk) {
+    open([&](QDialog& d) {
+        addMessage(d, "abc", "0.5", "p1");
+        EXPECT_EQ(lines(d, "inList"), QStringList({"abc 0.50 p1"}));
+        EXPECT_EQ(edit(d, "nameEdit").text(), "");
+        EXPECT_EQ(edit(d, "paraEdit").text(), "");
+        EXPECT_EQ(edit(d, "fuzzyEdit").text(), "0.5");  // kept for the next message
+        press(d, "okClicked");
+    });
+    ASSERT_EQ(trans.inMessages.size(), 1u);
+    const ICObject& m = *trans.inMessages[0];
+    EXPECT_EQ(m.name, "abc");
+    EXPECT_EQ(m.otherInfo, "0.50 p1");
+    EXPECT_EQ(m.id, 0);
+    EXPECT_EQ(m.flag, -1);
+    EXPECT_EQ(modifiedFlag, 1);
+    open([&](QDialog& d) { EXPECT_EQ(lines(d, "inList"), QStringList({"abc 0.50 p1"})); });
+}
+
+TEST_F(InputMessageDialog, EmptyParameterEndsTheLineWithABlankAndSelectsBackEmpty) {
+    open([&](QDialog& d) {
+        addMessage(d, "abc", "0.5", "");
+        addMessage(d, "other", "1", "q r");
+        EXPECT_EQ(lines(d, "inList"), QStringList({"abc 0.50 ", "other 1.00 q r"}));
+        select(d, "inList", 0);
+        EXPECT_EQ(edit(d, "nameEdit").text(), "abc");
+        EXPECT_EQ(edit(d, "fuzzyEdit").text(), "0.50");
+        EXPECT_EQ(edit(d, "paraEdit").text(), "");
+        select(d, "inList", 1);
+        EXPECT_EQ(edit(d, "paraEdit").text(), "q r");
+        press(d, "okClicked");
+    });
+    ASSERT_EQ(trans.inMessages.size(), 2u);
+    EXPECT_EQ(trans.inMessages[0]->otherInfo, "0.50 ");
+}
+
+TEST_F(InputMessageDialog, NameCheck) {
+    struct Case {
+        const char* label;
+        QString typed;
+        const char* stored;  // null: refused
+    };
+    const Case cases[] = {
+        {"plain", "abc", "abc"},         {"surrounding blanks are dropped", "  abc  ", "abc"},
+        {"two words", "a b", nullptr},   {"empty", "", nullptr},
+        {"blanks only", "   ", nullptr}, {"tab inside would split the line", "a\tb", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        trans.inMessages.clear();
+        prompts.records.clear();
+        open([&](QDialog& d) {
+            addMessage(d, c.typed, "0.5", "p");
+            if (!c.stored) {
+                EXPECT_EQ(list(d, "inList").count(), 0);
+                EXPECT_EQ(edit(d, "nameEdit").text(), c.typed);  // the fields keep their text
+                EXPECT_EQ(edit(d, "paraEdit").text(), "p");
+            }
+            press(d, "okClicked");
+        });
+        if (c.stored) {
+            ASSERT_EQ(trans.inMessages.size(), 1u);
+            EXPECT_EQ(trans.inMessages[0]->name, c.stored);
+            EXPECT_TRUE(prompts.records.empty());
+        } else {
+            EXPECT_TRUE(trans.inMessages.empty());
+            EXPECT_EQ(errors(), QStringList({"Invalid Message Name!"}));
+        }
+    }
+}
+
+TEST_F(InputMessageDialog, FuzzyValueIsReadAsANumberInTheCLocale) {
+    const std::pair<QString, QString> cases[] = {
+        {"0.5", "0.50"},        {"1e2", "100.00"},  {"x", "0.00"},  {"", "0.00"},
+        {"  -2.5e-1", "-0.25"}, {"+.5kg", "0.50"},  {"3.", "3.00"}, {"1e", "1.00"},
+        {"1,5", "1.00"},        {"7e+1x", "70.00"},
+    };
+    open([&](QDialog& d) {
+        for (const auto& [typed, shown] : cases) {
+            addMessage(d, "m", typed, "p");
+            EXPECT_EQ(lines(d, "inList").last(), "m " + shown + " p") << typed.toStdString();
+        }
+    });
+    EXPECT_TRUE(prompts.records.empty());
+}
+
+TEST_F(InputMessageDialog, PredicatesAreStoredAsTypedAndEmptyOnesRefused) {
+    open([&](QDialog& d) {
+        addPredicate(d, "   ");
+        addPredicate(d, "");
+        EXPECT_EQ(list(d, "preList").count(), 0);
+        addPredicate(d, " x > 1 ");
+        EXPECT_EQ(edit(d, "predEdit").text(), "");
+        addPredicate(d, "ready");
+        select(d, "preList", 0);
+        EXPECT_EQ(edit(d, "predEdit").text(), " x > 1 ");
+        press(d, "okClicked");
+    });
+    EXPECT_EQ(trans.predicates, std::vector<std::string>({" x > 1 ", "ready"}));
+    EXPECT_EQ(errors(), QStringList({"Empty Predicate!", "Empty Predicate!"}));
+}
+
+TEST_F(InputMessageDialog, CancelLeavesTheTransitionAsItWas) {
+    trans.appendInMessage(std::make_unique<ICObject>(0, "old", "0.10 a"));
+    trans.appendPredicate("p");
+    EXPECT_EQ(open([&](QDialog& d) {
+                  EXPECT_EQ(lines(d, "inList"), QStringList({"old 0.10 a"}));
+                  EXPECT_EQ(lines(d, "preList"), QStringList({"p"}));
+                  addMessage(d, "new", "1", "");
+                  select(d, "inList", 0);
+                  press(d, "deleteMsg");
+                  select(d, "preList", 0);
+                  press(d, "deletePre");
+                  press(d, "cancelClicked");
+              }),
+              QDialog::Rejected);
+    ASSERT_EQ(trans.inMessages.size(), 1u);
+    EXPECT_EQ(trans.inMessages[0]->name, "old");
+    EXPECT_EQ(trans.inMessages[0]->otherInfo, "0.10 a");
+    EXPECT_EQ(trans.predicates, std::vector<std::string>({"p"}));
+    EXPECT_EQ(modifiedFlag, 0);
+}
+
+TEST_F(InputMessageDialog, OkWithBothListsEmptiedEmptiesTheTransition) {
+    trans.appendInMessage(std::make_unique<ICObject>(0, "old", "0.10 a"));
+    trans.appendPredicate("p");
+    open([&](QDialog& d) {
+        select(d, "inList", 0);
+        press(d, "deleteMsg");
+        select(d, "preList", 0);
+        press(d, "deletePre");
+        press(d, "okClicked");
+    });
+    EXPECT_TRUE(trans.inMessages.empty());
+    EXPECT_TRUE(trans.predicates.empty());
+    EXPECT_EQ(modifiedFlag, 1);
+}
+
+TEST_F(InputMessageDialog, DeleteSelectsTheLineThatMovedUpAndNothingAfterTheLast) {
+    for (const char* name : {"a", "b", "c"}) {
+        trans.appendInMessage(std::make_unique<ICObject>(0, name, "0.00 "));
+    }
+    open([&](QDialog& d) {
+        select(d, "inList", 1);
+        type(d, "nameEdit", "typed");
+        press(d, "deleteMsg");
+        EXPECT_EQ(lines(d, "inList"), QStringList({"a 0.00 ", "c 0.00 "}));
+        EXPECT_EQ(selectedRow(d, "inList"), 1);
+        EXPECT_EQ(edit(d, "nameEdit").text(), "typed");  // selecting from code fills nothing
+        press(d, "deleteMsg");
+        EXPECT_EQ(lines(d, "inList"), QStringList({"a 0.00 "}));
+        EXPECT_EQ(selectedRow(d, "inList"), -1);
+        press(d, "deleteMsg");  // nothing selected: nothing happens
+        EXPECT_EQ(list(d, "inList").count(), 1);
+    });
+}
+
+TEST_F(InputMessageDialog, EnterInAnyFieldNeitherAddsNorCloses) {
+    open([&](QDialog& d) {
+        for (const char* field : {"nameEdit", "fuzzyEdit", "paraEdit", "predEdit"}) {
+            type(d, field, "x");
+            QTest::keyClick(&edit(d, field), Qt::Key_Return);
+            QTest::keyClick(&edit(d, field), Qt::Key_Enter);
+            EXPECT_TRUE(d.isVisible()) << field;
+        }
+        EXPECT_EQ(list(d, "inList").count(), 0);
+        EXPECT_EQ(list(d, "preList").count(), 0);
+    });
+    EXPECT_TRUE(trans.inMessages.empty());
+    EXPECT_EQ(modifiedFlag, 0);
+}
+
+TEST_F(InputMessageDialog, InputBeyondTheLimitsIsRefusedWithAReport) {
+    struct Case {
+        const char* label;
+        QString name, fuzzy, para;
+        const char* error;  // null: accepted
+    };
+    const QString n99(99, 'n');
+    const Case cases[] = {
+        {"name of 99", n99, "0", "", nullptr},
+        {"name of 100", QString(100, 'n'), "0", "",
+         "The message name is longer than 99 characters!"},
+        {"fuzzy text of 100", "m", "0.5" + QString(97, ' '), "",
+         "The fuzzy value is longer than 99 characters!"},
+        {"fuzzy beyond a float", "m", "1e39", "", "The fuzzy value is too large!"},
+        {"other info of 99", "m", "0.5", QString(94, 'p'), nullptr},
+        {"other info of 100", "m", "0.5", QString(95, 'p'),
+         "The fuzzy value and the parameter are longer than 99 characters together!"},
+        {"line of 150", QString(60, 'n'), "0.5", QString(84, 'p'),
+         "The message line would be longer than 149 characters!"},
+        {"name outside Latin-1", QString::fromUtf8("caf\u00e9\u03a9"), "0", "",
+         "The message name holds a character outside Latin-1, which cannot be stored!"},
+        {"parameter outside Latin-1", "m", "0", QString::fromUtf8("\u20ac"),
+         "The parameter holds a character outside Latin-1, which cannot be stored!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        prompts.records.clear();
+        open([&](QDialog& d) {
+            addMessage(d, c.name, c.fuzzy, c.para);
+            EXPECT_EQ(list(d, "inList").count(), c.error ? 0 : 1);
+        });
+        EXPECT_EQ(errors(), c.error ? QStringList({c.error}) : QStringList());
+    }
+}
+
+TEST_F(InputMessageDialog, LatinOneTextsKeepEveryByte) {
+    open([&](QDialog& d) {
+        addMessage(d, QString::fromUtf8("caf\u00e9"), "1", QString::fromUtf8("\u00ff\u00a0x"));
+        addPredicate(d, QString::fromUtf8("\u00e4 > 1"));
+        press(d, "okClicked");
+    });
+    ASSERT_EQ(trans.inMessages.size(), 1u);
+    EXPECT_EQ(trans.inMessages[0]->name, "caf\xe9");
+    EXPECT_EQ(trans.inMessages[0]->otherInfo, "1.00 \xff\xa0x");
+    EXPECT_EQ(trans.predicates, std::vector<std::string>({"\xe4 > 1"}));
+}
+
+TEST_F(InputMessageDialog, PredicateOverALineIsRefused) {
+    open([&](QDialog& d) {
+        addPredicate(d, QString(150, 'x'));
+        addPredicate(d, QString(149, 'x'));
+        EXPECT_EQ(list(d, "preList").count(), 1);
+    });
+    EXPECT_EQ(errors(), QStringList({"The predicate is longer than 149 characters!"}));
+}
+
+TEST_F(InputMessageDialog, StoredTextsThatWouldNotSurviveSplittingComeBackWhole) {
+    const std::string longInfo = "0.50 " + std::string(120, 'p');
+    trans.appendInMessage(std::make_unique<ICObject>(0, "two words", "0.10 a"));
+    trans.appendInMessage(std::make_unique<ICObject>(0, "long", longInfo));
+    open([&](QDialog& d) {
+        EXPECT_EQ(lines(d, "inList").first(), "two words 0.10 a");
+        press(d, "okClicked");
+    });
+    ASSERT_EQ(trans.inMessages.size(), 2u);
+    EXPECT_EQ(trans.inMessages[0]->name, "two words");
+    EXPECT_EQ(trans.inMessages[0]->otherInfo, "0.10 a");
+    EXPECT_EQ(trans.inMessages[1]->otherInfo, longInfo);
+}
+
+}  // namespace

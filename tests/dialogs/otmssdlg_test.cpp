@@ -1,0 +1,352 @@
+// The output message dialog on a transition, driven through its form.
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+
+#include "app/appstate.h"
+#include "dialogdriver.h"
+#include "dialogs/otmssdlg.h"
+#include "model/onetrans.h"
+
+using namespace driver;
+
+namespace {
+
+class OutputMessageDialog : public DialogTest {
+protected:
+    int open(std::function<void(QDialog&)> act) {
+        int16_t ok = 0;
+        OutMessDlg dialog(nullptr, ok, &trans);
+        EXPECT_EQ(ok, 1);
+        ModalScript script;
+        script.then("OutMD", std::move(act));
+        return tarvel::runModal(dialog);
+    }
+    // Types the message fields; the type and the IC id field are left as they are.
+    void addMessage(QDialog& d, const QString& name, const QString& icName, const QString& param) {
+        type(d, "EnterItem2", name);
+        type(d, "icnameEdit", icName);
+        type(d, "paramEdit", param);
+        press(d, "addMsg");
+    }
+    void addAction(QDialog& d, const QString& name, const QString& file, const QString& params) {
+        type(d, "EnterItem3", name);
+        type(d, "fileEdit", file);
+        type(d, "actParaEdit", params);
+        press(d, "addAction");
+    }
+    void addStored(const char* name, int16_t icId, const char* icName, int16_t flag,
+                   const char* otherInfo) {
+        trans.appendOutIC(std::make_unique<ICObject>(icId, icName, ""));
+        trans.appendOutMessage(std::make_unique<ICObject>(0, name, otherInfo, flag));
+    }
+    static QStringList entries(QComboBox& box) {
+        QStringList texts;
+        for (int i = 0; i < box.count(); ++i) {
+            texts << box.itemText(i);
+        }
+        return texts;
+    }
+    OneTrans trans;
+};
+
+TEST_F(OutputMessageDialog, OpensOnBroadcastWithADisabledIdAndMin) {
+    open([&](QDialog& d) {
+        QComboBox& types = combo(d, "mtypeCombo");
+        EXPECT_EQ(entries(types),
+                  QStringList({"Specify an existing IC id", "Send to a new IC",
+                               "Broadcast to all ICs", "Contended by all ICs",
+                               "Broadcast to selected ICs", "Contended by Selected ICs"}));
+        EXPECT_EQ(types.currentText(), "Broadcast to all ICs");
+        EXPECT_EQ(edit(d, "icidEdit").text(), "-1");
+        EXPECT_FALSE(edit(d, "icidEdit").isEnabled());
+        EXPECT_EQ(entries(combo(d, "fuzzyCombo")), QStringList({"Min", "Max", "Average"}));
+        EXPECT_EQ(combo(d, "fuzzyCombo").currentText(), "Min");
+        EXPECT_EQ(list(d, "OutList2").count(), 0);
+        EXPECT_EQ(list(d, "OutList3").count(), 0);
+    });
+}
+
+TEST_F(OutputMessageDialog, ChoosingATypeSetsTheIcIdField) {
+    const struct {
+        int type;
+        const char* text;
+        bool enabled;
+    } cases[] = {{0, "", true},    {1, "0", false},  {2, "-1", false},
+                 {3, "-2", false}, {4, "-3", false}, {5, "-4", false}};
+    open([&](QDialog& d) {
+        for (const auto& c : cases) {
+            edit(d, "icidEdit").setText("99");  // whatever it held before
+            choose(d, "mtypeCombo", c.type);
+            EXPECT_EQ(edit(d, "icidEdit").text(), c.text) << c.type;
+            EXPECT_EQ(edit(d, "icidEdit").isEnabled(), c.enabled) << c.type;
+        }
+    });
+}
+
+TEST_F(OutputMessageDialog, BroadcastMessageThenASecondNeedsTheTypeChosenAgain) {
+    open([&](QDialog& d) {
+        addMessage(d, "m1", "", "p");
+        EXPECT_EQ(lines(d, "OutList2"), QStringList({"m1 -1 #null 1 0 p"}));
+        EXPECT_EQ(edit(d, "icidEdit").text(), "");
+        EXPECT_FALSE(edit(d, "icidEdit").isEnabled());
+        EXPECT_EQ(combo(d, "mtypeCombo").currentIndex(), 2);
+
+        addMessage(d, "m2", "", "p");
+        EXPECT_EQ(list(d, "OutList2").count(), 1);
+        EXPECT_EQ(errors(), QStringList({"Please specify IC ID"}));
+
+        choose(d, "mtypeCombo", 2);
+        addMessage(d, "m2", "", "");
+        EXPECT_EQ(lines(d, "OutList2"), QStringList({"m1 -1 #null 1 0 p", "m2 -1 #null 1 0 "}));
+        press(d, "okClicked");
+    });
+    ASSERT_EQ(trans.outICs.size(), 2u);
+    ASSERT_EQ(trans.outMessages.size(), 2u);
+    const ICObject& ic = *trans.outICs[0];
+    EXPECT_EQ(ic.id, -1);
+    EXPECT_EQ(ic.name, "#null");
+    EXPECT_EQ(ic.otherInfo, "");
+    EXPECT_EQ(ic.flag, -1);
+    const ICObject& m = *trans.outMessages[0];
+    EXPECT_EQ(m.name, "m1");
+    EXPECT_EQ(m.otherInfo, "0 p");
+    EXPECT_EQ(m.flag, 1);
+    EXPECT_EQ(m.id, 0);
+    EXPECT_EQ(trans.outMessages[1]->otherInfo, "0 ");
+    EXPECT_EQ(modifiedFlag, 1);
+}
+
+TEST_F(OutputMessageDialog, ExistingIcLineAndItsSelectionShowTypeZero) {
+    open([&](QDialog& d) {
+        choose(d, "mtypeCombo", 0);
+        type(d, "icidEdit", "5");
+        addMessage(d, "m2", "ic5", "x y");
+        EXPECT_EQ(lines(d, "OutList2"), QStringList({"m2 5 ic5 1 0 x y"}));
+        choose(d, "mtypeCombo", 3);
+        choose(d, "fuzzyCombo", 2);
+        addMessage(d, "m3", "", "");
+        EXPECT_EQ(lines(d, "OutList2").last(), "m3 -2 #null 1 2 ");
+
+        select(d, "OutList2", 0);
+        EXPECT_EQ(combo(d, "mtypeCombo").currentText(), "Specify an existing IC id");
+        EXPECT_EQ(combo(d, "fuzzyCombo").currentIndex(), 0);
+        EXPECT_EQ(edit(d, "EnterItem2").text(), "m2");
+        EXPECT_EQ(edit(d, "icidEdit").text(), "5");
+        EXPECT_EQ(edit(d, "icnameEdit").text(), "ic5");
+        EXPECT_EQ(edit(d, "paramEdit").text(), "x y");
+        EXPECT_FALSE(edit(d, "icidEdit").isEnabled());  // selection keeps the field's state
+
+        select(d, "OutList2", 1);
+        EXPECT_EQ(combo(d, "mtypeCombo").currentIndex(), 3);
+        EXPECT_EQ(combo(d, "fuzzyCombo").currentText(), "Average");
+        EXPECT_EQ(edit(d, "icnameEdit").text(), "#null");
+        EXPECT_EQ(edit(d, "paramEdit").text(), "");
+    });
+}
+
+TEST_F(OutputMessageDialog, IdsOutsideTheTypeCodesReadBackAsTypeZero) {
+    addStored("far", -5, "x", 1, "0 ");
+    addStored("new", 0, "#null", 1, "0 ");
+    open([&](QDialog& d) {
+        select(d, "OutList2", 0);
+        EXPECT_EQ(combo(d, "mtypeCombo").currentIndex(), 0);
+        select(d, "OutList2", 1);
+        EXPECT_EQ(combo(d, "mtypeCombo").currentIndex(), 1);
+    });
+}
+
+TEST_F(OutputMessageDialog, StoredFlagOtherThanOneSurvivesOk) {
+    addStored("m", 3, "ic3", 4, "1 x");
+    open([&](QDialog& d) {
+        EXPECT_EQ(lines(d, "OutList2"), QStringList({"m 3 ic3 4 1 x"}));
+        press(d, "okClicked");
+    });
+    ASSERT_EQ(trans.outMessages.size(), 1u);
+    EXPECT_EQ(trans.outMessages[0]->flag, 4);
+    EXPECT_EQ(trans.outMessages[0]->otherInfo, "1 x");
+    EXPECT_EQ(trans.outICs[0]->id, 3);
+    EXPECT_EQ(trans.outICs[0]->name, "ic3");
+}
+
+TEST_F(OutputMessageDialog, MessagesAndTheirIcsStayPairedAfterOk) {
+    addStored("kept", 9, "ic9", 1, "1 k");
+    open([&](QDialog& d) {
+        addMessage(d, "m1", "", "a");
+        choose(d, "mtypeCombo", 0);
+        type(d, "icidEdit", "7");
+        addMessage(d, "m2", "ic7", "b");
+        type(d, "icidEdit", "8");
+        addMessage(d, "m3", "ic8", "c");
+        select(d, "OutList2", 2);
+        press(d, "deleteMsg");
+        EXPECT_EQ(selectedRow(d, "OutList2"), 2);
+        press(d, "okClicked");
+    });
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"kept", "ic9"}, {"m1", "#null"}, {"m3", "ic8"}};
+    ASSERT_EQ(trans.outMessages.size(), expected.size());
+    ASSERT_EQ(trans.outICs.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(trans.outMessages[i]->name, expected[i].first);
+        EXPECT_EQ(trans.outICs[i]->name, expected[i].second);
+    }
+    EXPECT_EQ(trans.outICs[0]->id, 9);
+    EXPECT_EQ(trans.outICs[1]->id, -1);
+    EXPECT_EQ(trans.outICs[2]->id, 8);
+}
+
+TEST_F(OutputMessageDialog, ActionsWithTheirChecks) {
+    open([&](QDialog& d) {
+        addAction(d, "a1", "f.c", "x y");
+        EXPECT_EQ(lines(d, "OutList3"), QStringList({"a1 f.c x y"}));
+        EXPECT_EQ(edit(d, "EnterItem3").text(), "");
+        EXPECT_EQ(edit(d, "fileEdit").text(), "");
+        EXPECT_EQ(edit(d, "actParaEdit").text(), "");
+        addAction(d, "a2", "", "z");  // no file name: refused without a report
+        addAction(d, "a2", "f g", "z");
+        EXPECT_TRUE(prompts.records.empty());
+        addAction(d, "a b", "f.c", "");
+        EXPECT_EQ(errors(), QStringList({"Invalid Action Name!"}));
+        addAction(d, "  a3 ", " g.c ", "");
+        EXPECT_EQ(lines(d, "OutList3"), QStringList({"a1 f.c x y", "a3 g.c "}));
+        select(d, "OutList3", 0);
+        EXPECT_EQ(edit(d, "EnterItem3").text(), "a1");
+        EXPECT_EQ(edit(d, "fileEdit").text(), "f.c");
+        EXPECT_EQ(edit(d, "actParaEdit").text(), "x y");
+        press(d, "okClicked");
+    });
+    ASSERT_EQ(trans.actions.size(), 2u);
+    const ICObject& a = *trans.actions[0];
+    EXPECT_EQ(a.name, "a1");
+    EXPECT_EQ(a.otherInfo, "f.c x y");
+    EXPECT_EQ(a.id, 0);
+    EXPECT_EQ(a.flag, -1);
+    EXPECT_EQ(trans.actions[1]->otherInfo, "g.c ");
+}
+
+TEST_F(OutputMessageDialog, MessageNameAndIcIdChecks) {
+    open([&](QDialog& d) {
+        addMessage(d, "two words", "", "");
+        addMessage(d, "", "", "");
+        choose(d, "mtypeCombo", 0);
+        type(d, "icidEdit", "1 2");
+        addMessage(d, "m", "", "");
+        type(d, "icidEdit", "  ");
+        addMessage(d, "m", "", "");
+        type(d, "icidEdit", "40000");
+        addMessage(d, "m", "", "");
+        EXPECT_EQ(list(d, "OutList2").count(), 0);
+        type(d, "icidEdit", "abc");  // not a number: 0, a new IC
+        addMessage(d, "m", "two names", "");
+        type(d, "icidEdit", " -32768");
+        addMessage(d, "n", "ic", "");
+        EXPECT_EQ(lines(d, "OutList2"), QStringList({"m 0 #null 1 0 ", "n -32768 ic 1 0 "}));
+    });
+    EXPECT_EQ(errors(), QStringList({"Invalid Message Name!", "Invalid Message Name!",
+                                     "Please specify IC ID", "Please specify IC ID",
+                                     "The IC ID must lie between -32768 and 32767!"}));
+}
+
+TEST_F(OutputMessageDialog, CancelLeavesTheTransitionUnchanged) {
+    addStored("m", -1, "#null", 1, "0 p");
+    trans.appendAction(std::make_unique<ICObject>(0, "a", "f.c"));
+    EXPECT_EQ(open([&](QDialog& d) {
+                  addMessage(d, "x", "", "");
+                  select(d, "OutList2", 0);
+                  press(d, "deleteMsg");
+                  select(d, "OutList3", 0);
+                  press(d, "deleteAction");
+                  addAction(d, "b", "g.c", "");
+                  press(d, "cancelClicked");
+              }),
+              QDialog::Rejected);
+    ASSERT_EQ(trans.outMessages.size(), 1u);
+    EXPECT_EQ(trans.outMessages[0]->name, "m");
+    ASSERT_EQ(trans.outICs.size(), 1u);
+    ASSERT_EQ(trans.actions.size(), 1u);
+    EXPECT_EQ(trans.actions[0]->otherInfo, "f.c");
+    EXPECT_EQ(modifiedFlag, 0);
+}
+
+TEST_F(OutputMessageDialog, EnterPressesOk) {
+    open([&](QDialog& d) {
+        addAction(d, "a", "f.c", "");
+        type(d, "EnterItem2", "half typed");
+        QTest::keyClick(&edit(d, "EnterItem2"), Qt::Key_Return);
+        EXPECT_FALSE(d.isVisible());
+    });
+    ASSERT_EQ(trans.actions.size(), 1u);
+    EXPECT_TRUE(trans.outMessages.empty());
+    EXPECT_EQ(modifiedFlag, 1);
+}
+
+TEST_F(OutputMessageDialog, InputBeyondTheLimitsIsRefusedWithAReport) {
+    const QString w99(99, 'w');
+    const QString w100(100, 'w');
+    struct Case {
+        const char* label;
+        QString name, icName, param, action, file, actParams;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"longest message", w99, "", QString(36, 'p'), "", "", "", nullptr},
+        {"message name", w100, "", "", "", "", "",
+         "The message name is longer than 99 characters!"},
+        {"IC name", "m", w100, "", "", "", "", "The IC name is longer than 99 characters!"},
+        {"parameter", "m", "", w100, "", "", "",
+         "The message parameter is longer than 99 characters!"},
+        {"message line", QString(60, 'n'), QString(60, 'i'), QString(21, 'p'), "", "", "",
+         "The message line would be longer than 149 characters!"},
+        {"IC name outside Latin-1", "m", QString::fromUtf8("\u0100"), "", "", "", "",
+         "The IC name holds a character outside Latin-1, which cannot be stored!"},
+        {"longest action", "", "", "", QString(49, 'a'), QString(50, 'f'), QString(48, 'x'),
+         nullptr},
+        {"action name", "", "", "", w100, "f", "", "The action name is longer than 99 characters!"},
+        {"file name", "", "", "", "a", w100, "", "The file name is longer than 99 characters!"},
+        {"action info", "", "", "", "a", QString(50, 'f'), QString(49, 'x'),
+         "The file name and the parameters are longer than 99 characters together!"},
+        {"action line", "", "", "", QString(60, 'a'), QString(45, 'f'), QString(45, 'x'),
+         "The action line would be longer than 149 characters!"},
+        {"parameters outside Latin-1", "", "", "", "a", "f", QString::fromUtf8("\u2192"),
+         "The parameters holds a character outside Latin-1, which cannot be stored!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        prompts.records.clear();
+        open([&](QDialog& d) {
+            if (!c.name.isEmpty()) {
+                choose(d, "mtypeCombo", 2);
+                addMessage(d, c.name, c.icName, c.param);
+                EXPECT_EQ(list(d, "OutList2").count(), c.error ? 0 : 1);
+            } else {
+                addAction(d, c.action, c.file, c.actParams);
+                EXPECT_EQ(list(d, "OutList3").count(), c.error ? 0 : 1);
+            }
+        });
+        EXPECT_EQ(errors(), c.error ? QStringList({c.error}) : QStringList());
+    }
+}
+
+TEST_F(OutputMessageDialog, StoredTextsComeBackWholeAndBrokenPairsAreNotFollowed) {
+    addStored("two words", 5, "ic\tfive", 1, "7");
+    trans.appendOutMessage(std::make_unique<ICObject>(0, "unpaired", "0 ", 1));
+    trans.appendAction(std::make_unique<ICObject>(0, "act", "f.c " + std::string(120, 'x')));
+    open([&](QDialog& d) {
+        EXPECT_EQ(lines(d, "OutList2"), QStringList({"two words 5 ic\tfive 1 7"}));
+        press(d, "okClicked");
+    });
+    ASSERT_EQ(trans.outMessages.size(), 1u);
+    ASSERT_EQ(trans.outICs.size(), 1u);
+    EXPECT_EQ(trans.outMessages[0]->name, "two words");
+    EXPECT_EQ(trans.outMessages[0]->otherInfo, "7");
+    EXPECT_EQ(trans.outMessages[0]->flag, 1);
+    EXPECT_EQ(trans.outICs[0]->name, "ic\tfive");
+    EXPECT_EQ(trans.outICs[0]->id, 5);
+    ASSERT_EQ(trans.actions.size(), 1u);
+    EXPECT_EQ(trans.actions[0]->otherInfo, "f.c " + std::string(120, 'x'));
+}
+
+}  // namespace
