@@ -23,7 +23,7 @@ const CliCommand table[] = {
      "Loads the diagram and writes its transition listing beside it, with the extension\n"
      "\"in\" (FILE.in). Exit status 1 when the file cannot be opened or the listing written.\n",
      1, 1, runListing},
-    {"export", "",
+    {"export", "", "export the project of ./tvl.ini (ic.dat and every listing)",
      "Exports the project of ./tvl.ini in the working directory, as the editor's export\n"
      "button does: ic.dat in the IC manager directory and every diagram's listing.\n"
      "Disagreements go to stderr as \"Error!: <text>\", listed files that cannot be\n"

@@ -30,16 +30,18 @@ TEST(HostileFiles, CountsOf32767AtEveryLevelReadOnlyWhatIsThere) {
     modeltest::TempDir dir;
     IctModel model;
     loadBytes(model, dir, bytes);
-    // The state count is honoured; the records that are not there read as nothing, and the
-    // bytes after the first record are taken for state records, so no connection remains.
-    EXPECT_EQ(model.states.size(), 32767u);
+    // No list grows past what the remaining data could hold (a record takes a byte at least),
+    // so claimed counts cannot turn a small file into a huge diagram.
+    EXPECT_GE(model.states.size(), 1u);
+    EXPECT_LE(model.states.size(), bytes.size());
     EXPECT_EQ(model.states.front()->stateId, 3);
     EXPECT_LE(model.connections.size(), 32767u);
 
     // The same connection record standing alone after an empty state list.
     IctModel alone;
     loadBytes(alone, dir, num(0) + bytes.substr(bytes.find(num(32767) + "AcConnection")));
-    ASSERT_EQ(alone.connections.size(), 32767u);
+    ASSERT_GE(alone.connections.size(), 1u);
+    EXPECT_LE(alone.connections.size(), bytes.size());
     const Connection& first = *alone.connections.front();
     EXPECT_EQ(first.fromState, nullptr);  // position 0 names no state: kept, never followed
     // A list never grows past the data that remains: 32767 connections of 32767 points would
