@@ -41,6 +41,10 @@ test: build
 bench: build
 	@for b in $(BUILD)/bench_*; do [ -x "$$b" ] && QT_QPA_PLATFORM=offscreen "$$b" || exit 1; done
 
+# The README's screenshot of the editor, rendered on the offscreen platform.
+screenshot: build
+	BUILD=$(CURDIR)/$(BUILD) scripts/screenshot.sh
+
 # The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 check-sanitize: deps
 	cmake -S . -B build-asan -G Ninja -DTARVEL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug

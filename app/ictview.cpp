@@ -160,7 +160,7 @@ IctView::IctView(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(QStringLiteral("Tarvel"));
     buildChildren();
     setWindowIcon(QIcon(QStringLiteral(":/TVL.svg")));
-    resize(900, 650);
+    resize(startWidth, startHeight);
 }
 
 IctView::~IctView() {
@@ -299,8 +299,10 @@ bool IctView::save() {
     if (model.saveToFile()) {
         return true;
     }
-    std::string text = "The file " + model.getFileName() + " could not be saved";
-    text += model.saveError().empty() ? "." : ": " + model.saveError();
+    // The model's reason names the file already.
+    const std::string text = model.saveError().empty()
+                                 ? "Cannot save the file " + model.getFileName() + "."
+                                 : model.saveError();
     tarvel::prompts().message("Error", text, tarvel::Icon::Error);
     return false;
 }

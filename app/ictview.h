@@ -29,6 +29,10 @@ public:
     std::string statusText() const;
     int16_t getTurningPoints() const { return turningPoints; }
 
+    // The window's size when it opens.
+    static constexpr int startWidth = 900;
+    static constexpr int startHeight = 650;
+
     // Registered commands (menu items and tool-bar buttons call them through the callback
     // table under "IctView"). Each answers 1 when it did its work.
     int menuNew();

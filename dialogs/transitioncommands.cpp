@@ -2,7 +2,10 @@
 
 #include <optional>
 
+#include "app/ictview.h"
+#include "dialogs/inmsgview.h"
 #include "dialogs/stdlg.h"
+#include "editor/workview.h"
 #include "model/connection.h"
 #include "model/state.h"
 #include "platform/modal.h"
@@ -25,7 +28,9 @@ int editTransitions(QWidget* parent, Connection& connection) {
     return ok;
 }
 
-// Waits for the main window: view.canvas->getModel().
-int showItemTable(IctView&, int) {
-    return 0;
+int showItemTable(IctView& view, int kind) {
+    if (!view.canvas) {
+        return 0;  // a main window built without its resource file has no canvas
+    }
+    return InMsgView::open(&view, *view.canvas->getModel(), static_cast<int16_t>(kind));
 }

@@ -25,6 +25,8 @@ constexpr int stateRadius = 15;
 constexpr int labelOffset = 8;   // the label's top-left corner is at (x - 8, y - 8)
 constexpr int markerHalf = 2;    // markers span (x - 2, y - 2) to (x + 2, y + 2)
 constexpr int logicalExtent = 1500;
+// Positions in the diagram's lists are 16-bit.
+constexpr std::size_t maxCount = std::numeric_limits<int16_t>::max();
 
 int16_t clamp16(long v) {
     return static_cast<int16_t>(std::clamp<long>(v, std::numeric_limits<int16_t>::min(),
@@ -327,13 +329,14 @@ int WorkView::addState(Point p) {
                                   tarvel::Icon::Error);
         return 0;
     }
-    auto state = std::make_unique<State>(static_cast<int16_t>(lastStateId + 1), p.x, p.y);
-    State& added = *state;
-    if (!model->addState(std::move(state))) {
-        tarvel::prompts().message("Error", "The diagram cannot hold more than 32767 states.",
+    if (model->states.size() >= maxCount) {
+        tarvel::prompts().message("Error", "A diagram holds at most 32767 states.",
                                   tarvel::Icon::Error);
         return 0;
     }
+    auto state = std::make_unique<State>(static_cast<int16_t>(lastStateId + 1), p.x, p.y);
+    State& added = *state;
+    model->addState(std::move(state));
     modifiedFlag = 1;
     ++lastStateId;
     updateState(added);  // the new state alone is drawn, no full repaint
@@ -347,10 +350,10 @@ int WorkView::deleteState(Point p) {
     }
     status("Delete State: at <" + number(hitState->x) + " " + number(hitState->y) + " " +
            number(p.x) + " " + number(p.y) + ">");
-    if (hitState == sourceState) {
+    State* doomed = hitState;
+    if (doomed == sourceState) {
         resetConnection();  // the connection being drawn loses its source
     }
-    State* doomed = hitState;
     hitState = nullptr;
     model->removeConnectionsOf(doomed);
     model->removeState(doomed);  // destroyed here
@@ -491,6 +494,11 @@ int WorkView::finishOrthogonal(Point d) {
 void WorkView::addConnection(Point from, Point to, std::vector<Point> points) {
     // The source is the state found when the connection started; its position is looked up
     // now, since states may have been added or deleted meanwhile.
+    if (model->connections.size() >= maxCount) {
+        tarvel::prompts().message("Error", "A diagram holds at most 32767 connections.",
+                                  tarvel::Icon::Error);
+        return;
+    }
     const auto& states = model->states;
     auto source = std::find_if(states.begin(), states.end(),
                                [this](const auto& s) { return s.get() == sourceState; });
@@ -499,11 +507,6 @@ void WorkView::addConnection(Point from, Point to, std::vector<Point> points) {
         from.x, from.y, to.x, to.y, static_cast<int16_t>(source - states.begin()), hitIndex,
         sourceState, hitState);
     connection->points = std::move(points);
-    if (!model->addConnection(std::move(connection))) {
-        tarvel::prompts().message("Error",
-                                  "The diagram cannot hold more than 32767 connections.",
-                                  tarvel::Icon::Error);
-        return;
-    }
+    model->addConnection(std::move(connection));
     modifiedFlag = 1;
 }

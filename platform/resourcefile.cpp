@@ -76,7 +76,12 @@ std::unique_ptr<QWidget> loadForm(const QString& name, QWidget* parent) {
     if (!file.open(QIODevice::ReadOnly)) {
         return nullptr;
     }
+    // The forms use Qt's own widgets only. Without the library paths the loader skips the
+    // designer plugins, whose loading (Qt Quick with it) dominated the editor's start-up.
+    const QStringList libraryPaths = QCoreApplication::libraryPaths();
+    QCoreApplication::setLibraryPaths({});
     QUiLoader loader;
+    QCoreApplication::setLibraryPaths(libraryPaths);
     std::unique_ptr<QWidget> form(loader.load(&file, parent));
     return form;
 }

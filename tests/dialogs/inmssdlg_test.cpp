@@ -2,6 +2,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 
 #include "app/appstate.h"
@@ -201,6 +202,12 @@ TEST_F(InputMessageDialog, EnterInAnyFieldNeitherAddsNorCloses) {
             QTest::keyClick(&edit(d, field), Qt::Key_Return);
             QTest::keyClick(&edit(d, field), Qt::Key_Enter);
             EXPECT_TRUE(d.isVisible()) << field;
+        }
+        // Not even on a button that has the focus.
+        for (QPushButton* button : d.findChildren<QPushButton*>()) {
+            button->setFocus();
+            QTest::keyClick(button, Qt::Key_Return);
+            EXPECT_TRUE(d.isVisible()) << button->text().toStdString();
         }
         EXPECT_EQ(list(d, "inList").count(), 0);
         EXPECT_EQ(list(d, "preList").count(), 0);

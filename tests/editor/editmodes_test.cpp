@@ -44,6 +44,24 @@ TEST_F(EditModes, AddStateTakesTheLargestIdPlusOne) {
     EXPECT_EQ(ids(*model), (std::vector<int16_t>{0, 2, 3}));
 }
 
+TEST_F(EditModes, AddStateRefusesWhatSixteenBitsCannotHold) {
+    select("State");
+    addState(32767, 100, 100);
+    click(200, 200);
+    EXPECT_EQ(model->states.size(), 1u);
+    ASSERT_EQ(prompts.records.size(), 2u);  // New's file dialog, then the box
+    EXPECT_EQ(prompts.records[1].caption, "Error");
+    EXPECT_EQ(prompts.records[1].text, "No state number is left above 32767.");
+
+    model->removeAll();
+    for (int i = 0; i < 32767; ++i) {
+        model->addState(std::make_unique<State>(static_cast<int16_t>(i), 0, 0));
+    }
+    click(200, 200);
+    EXPECT_EQ(model->states.size(), 32767u);
+    EXPECT_EQ(prompts.records.back().text, "A diagram holds at most 32767 states.");
+}
+
 TEST_F(EditModes, AddingAStateRepaintsOnlyThatState) {
     select("State");
     settle();

@@ -1,0 +1,234 @@
+// Painting and start-up of the editor, each against a bare baseline in the same run.
+//
+//   Paint:    the canvas painting 10,000 states and 10,000 connections into an image, against a
+//             bare QPainter loop drawing the same ellipses, texts, lines and markers into the
+//             same image. Goal: within 1.5x. A repaint of a small exposed rectangle shows what
+//             the clipping saves.
+//   Start-up: this program started again as a child that builds the main window and exits at
+//             its first painted canvas, against a child with a minimal QMainWindow. Goal:
+//             within 2x.
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QMainWindow>
+#include <QPainter>
+#include <QProcess>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <cstring>
+
+#include "app/appstate.h"
+#include "app/ictview.h"
+#include "editor/workview.h"
+#include "model/ictmodel.h"
+
+namespace {
+
+constexpr int side = 100;   // 100 x 100 states
+constexpr int pitch = 10;   // overlapping, so that all of them lie in one 1000 x 1000 image
+constexpr int extent = side * pitch + 40;
+
+// The same diagram for both: states on a grid, each connected to its right neighbour by a
+// routed connection of four points.
+void fill(IctModel& model) {
+    model.removeAll();
+    for (int i = 0; i < side * side; ++i) {
+        auto x = static_cast<int16_t>(20 + (i % side) * pitch);
+        auto y = static_cast<int16_t>(20 + (i / side) * pitch);
+        model.addState(std::make_unique<State>(static_cast<int16_t>(i), x, y));
+    }
+    for (int i = 0; i < side * side; ++i) {
+        State* from = model.states[i].get();
+        State* to = model.states[(i + 1) % (side * side)].get();
+        auto c = std::make_unique<Connection>(from->x, from->y, to->x, to->y, 0, 0, from, to);
+        c->points = {{from->x, static_cast<int16_t>(from->y + 15)},
+                     {from->x, static_cast<int16_t>(from->y + 20)},
+                     {to->x, static_cast<int16_t>(from->y + 20)},
+                     {to->x, static_cast<int16_t>(to->y + 15)}};
+        model.addConnection(std::move(c));
+    }
+}
+
+struct Editor {
+    Editor() {
+        view.resize(extent + 200, extent + 200);
+        view.show();
+        canvas = view.canvas;
+        canvas->setFixedSize(extent + 20, extent + 20);
+        fill(*canvas->getModel());
+        QApplication::processEvents();
+    }
+    IctView view;
+    WorkView* canvas = nullptr;
+};
+
+Editor& editor() {
+    static Editor e;
+    return e;
+}
+
+void Paint_Canvas(benchmark::State& s) {
+    WorkView* canvas = editor().canvas;
+    QImage image(canvas->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : s) {
+        canvas->viewport()->render(&image);
+        benchmark::ClobberMemory();
+    }
+    s.SetItemsProcessed(s.iterations() * 2 * side * side);
+}
+BENCHMARK(Paint_Canvas)->Unit(benchmark::kMillisecond);
+
+// The same drawing calls, straight from a list of plain numbers.
+void Paint_BareLoop(benchmark::State& s) {
+    WorkView* canvas = editor().canvas;
+    const IctModel& model = *canvas->getModel();
+    struct Shape {
+        int x, y;
+        QString label;
+    };
+    std::vector<Shape> states;
+    for (const auto& st : model.states) {
+        states.push_back({st->x, st->y, QString()});
+    }
+    std::vector<std::vector<QPoint>> lines;
+    for (const auto& c : model.connections) {
+        std::vector<QPoint> line;
+        for (const Point& p : c->points) {
+            line.emplace_back(p.x, p.y);
+        }
+        lines.push_back(std::move(line));
+    }
+    QImage image(canvas->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    const QPen blue(WorkView::stateColour, 0), ink(canvas->palette().color(QPalette::WindowText), 0),
+        green(WorkView::startColour, 0), red(WorkView::endColour, 0);
+    const QBrush paper(canvas->palette().color(QPalette::Base));
+    const int ascent = QFontMetrics(canvas->viewport()->font()).ascent();
+    int i = 0;
+    for (auto _ : s) {
+        QPainter p(&image);
+        p.fillRect(image.rect(), paper);
+        p.setFont(canvas->viewport()->font());
+        p.setPen(blue);
+        i = 0;
+        for (const Shape& st : states) {
+            p.drawEllipse(QRect(st.x - 15, st.y - 15, 30, 30));
+            p.drawText(QPoint(st.x - 8, st.y - 8 + ascent), QString::number(i++));
+        }
+        for (const auto& line : lines) {
+            p.setPen(ink);
+            p.setBrush(Qt::NoBrush);
+            p.drawPolyline(line.data(), static_cast<int>(line.size()));
+            p.setBrush(paper);
+            p.setPen(green);
+            p.drawRect(line.front().x() - 2, line.front().y() - 2, 4, 4);
+            p.setPen(red);
+            p.drawRect(line.back().x() - 2, line.back().y() - 2, 4, 4);
+        }
+        p.end();
+        benchmark::ClobberMemory();
+    }
+    s.SetItemsProcessed(s.iterations() * 2 * side * side);
+}
+BENCHMARK(Paint_BareLoop)->Unit(benchmark::kMillisecond);
+
+// A 60 x 60 pixel exposure, as a rubber-band move or an added state causes.
+void Paint_CanvasSmallExposure(benchmark::State& s) {
+    WorkView* canvas = editor().canvas;
+    QImage image(canvas->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    const QRegion exposed(400, 400, 60, 60);
+    for (auto _ : s) {
+        canvas->viewport()->render(&image, QPoint(), exposed);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(Paint_CanvasSmallExposure)->Unit(benchmark::kMicrosecond);
+
+// --- Start-up --------------------------------------------------------------------------------
+
+// Child mode: build the window, quit at its first paint.
+class FirstPaint : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) {
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        }
+        return false;
+    }
+};
+
+int runChild(const char* which) {
+    int argc = 1;
+    char name[] = "bench_canvas";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    FirstPaint watcher;
+    if (std::strcmp(which, "tarvel") == 0) {
+        IctView view;
+        if (!view.canvas) {
+            return 1;
+        }
+        view.canvas->viewport()->installEventFilter(&watcher);
+        view.show();
+        return app.exec();
+    }
+    QMainWindow window;
+    window.resize(IctView::startWidth, IctView::startHeight);  // the editor's size
+    auto* central = new QWidget;
+    central->setAutoFillBackground(true);
+    window.setCentralWidget(central);
+    central->installEventFilter(&watcher);
+    window.show();
+    return app.exec();
+}
+
+double childCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Wall time per start, and the child's own processor time (less disturbed by other load on
+// the machine) as the counter child_cpu_ms.
+void startChild(benchmark::State& s, const char* which) {
+    const QString self = QCoreApplication::applicationFilePath();
+    double cpu = 0;
+    for (auto _ : s) {
+        const double before = childCpuSeconds();
+        QProcess child;
+        child.start(self, {QStringLiteral("--startup-child=%1").arg(QLatin1String(which))});
+        if (!child.waitForFinished(30000) || child.exitCode() != 0) {
+            s.SkipWithError("the child did not start");
+            return;
+        }
+        cpu += childCpuSeconds() - before;
+    }
+    s.counters["child_cpu_ms"] =
+        benchmark::Counter(cpu * 1000, benchmark::Counter::kAvgIterations);
+}
+
+void Startup_Tarvel(benchmark::State& s) { startChild(s, "tarvel"); }
+void Startup_MinimalMainWindow(benchmark::State& s) { startChild(s, "minimal"); }
+BENCHMARK(Startup_Tarvel)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5);
+BENCHMARK(Startup_MinimalMainWindow)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--startup-child=", 16) == 0) {
+            return runChild(argv[i] + 16);
+        }
+    }
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Renders docs/screenshot.png, the README's picture of the editor with an example diagram, on
+# the offscreen platform (no display needed). Run from anywhere: scripts/screenshot.sh
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${BUILD:-$root/build}"
+cmake --build "$build" --target tarvel-screenshot tarvel_vrf
+mkdir -p "$root/docs"
+cd "$root/examples"
+QT_QPA_PLATFORM=offscreen "$build/tarvel-screenshot" door.gra "$root/docs/screenshot.png"
+echo "wrote docs/screenshot.png"
