@@ -51,6 +51,7 @@ TEST(TextBrowseDialog, ShowsTheFileReadOnlyUntilOk) {
     const std::string path = write(dir, "tmpfile", "first\n\nthird\n");
     QString title, shown;
     bool readOnly = false;
+    bool focused = false;
     int result = -1;
     tarvel::ScopedModalHook hook([&](QDialog& d) {
         title = d.windowTitle();
@@ -58,6 +59,7 @@ TEST(TextBrowseDialog, ShowsTheFileReadOnlyUntilOk) {
         ASSERT_NE(text, nullptr);
         shown = text->toPlainText();
         readOnly = text->isReadOnly();
+        focused = d.focusWidget() == text;
         QObject::connect(&d, &QDialog::finished, [&](int r) { result = r; });
         d.findChild<QPushButton*>("Ok")->click();
     });
@@ -65,6 +67,7 @@ TEST(TextBrowseDialog, ShowsTheFileReadOnlyUntilOk) {
     EXPECT_EQ(title, QString::fromStdString(path));
     EXPECT_EQ(shown, "first\n\nthird\n");
     EXPECT_TRUE(readOnly);
+    EXPECT_TRUE(focused);
     EXPECT_EQ(result, QDialog::Accepted);
 }
 
