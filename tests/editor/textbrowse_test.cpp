@@ -1,6 +1,7 @@
 // The text browser: how a file becomes the shown text, and the dialog around it.
 #include <gtest/gtest.h>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -44,6 +45,7 @@ TEST(TextBrowseText, LinesBecomePiecesOfAtMost79WithCrLf) {
         EXPECT_EQ(*text, c.text) << c.name;
     }
     EXPECT_FALSE(TextBrowse::readText(dir.filePath("missing").toStdString()).has_value());
+    EXPECT_FALSE(TextBrowse::readText(dir.path().toStdString()).has_value());  // a directory
 }
 
 TEST(TextBrowseDialog, ShowsTheFileReadOnlyUntilOk) {
@@ -71,13 +73,16 @@ TEST(TextBrowseDialog, ShowsTheFileReadOnlyUntilOk) {
     EXPECT_EQ(result, QDialog::Accepted);
 }
 
-TEST(TextBrowseDialog, MissingFileShowsNothing) {
+TEST(TextBrowseDialog, MissingFileOrADirectoryShowsNothing) {
     QTemporaryDir dir;
-    int opened = 0;
-    tarvel::ScopedModalHook hook([&](QDialog&) { ++opened; });
-    TextBrowse browse(nullptr, dir.filePath("tmpfile").toStdString());
-    EXPECT_EQ(opened, 0);
-    EXPECT_FALSE(browse.isVisible());
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
+    for (const char* name : {"tmpfile", "folder"}) {
+        int opened = 0;
+        tarvel::ScopedModalHook hook([&](QDialog&) { ++opened; });
+        TextBrowse browse(nullptr, dir.filePath(name).toStdString());
+        EXPECT_EQ(opened, 0) << name;
+        EXPECT_FALSE(browse.isVisible()) << name;
+    }
 }
 
 }  // namespace
