@@ -259,7 +259,8 @@ std::vector<std::string> writeListings(const std::vector<std::unique_ptr<IctMode
             for (const auto& connection : loaded[i]->connections) {
                 connection->writeTransitionText(text);
             }
-            if (!tarvel::replaceFileBytes(loaded[i]->listingFileName(), text.view(), errors[i])) {
+            if (!tarvel::replaceFileBytes(loaded[i]->listingFileName(), text.view(), errors[i],
+                                          tarvel::Durability::Regenerated)) {
                 errors[i] += ".";
             } else {
                 errors[i].clear();
@@ -326,7 +327,8 @@ ExportSummary exportProjectIn(const std::string& icManagerDir) {
     }
     const std::string icDatPath = tarvel::joinPath(icManagerDir, "ic.dat");
     std::string error;
-    if (!tarvel::replaceFileBytes(icDatPath, sets.icDat(words), error)) {
+    if (!tarvel::replaceFileBytes(icDatPath, sets.icDat(words), error,
+                                  tarvel::Durability::Regenerated)) {
         // Compiling a stale ic.dat in the belief that it is new would mislead.
         ++summary.reports;
         tarvel::prompts().message("Error", error + ".", tarvel::Icon::Error);

@@ -94,7 +94,9 @@ bool readFileBytes(const std::string& path, std::string& bytes, std::string& err
     return true;
 }
 
-bool replaceFileBytes(const std::string& path, std::string_view bytes, std::string& error) {
+bool replaceFileBytes(const std::string& path, std::string_view bytes, std::string& error,
+                      Durability durability) {
+    const bool durable = durability == Durability::Durable;
     if (path.empty()) {
         error = "Cannot write a file without a name";
         return false;
@@ -129,7 +131,7 @@ bool replaceFileBytes(const std::string& path, std::string_view bytes, std::stri
     if (exists && S_ISREG(st.st_mode)) {
         ::fchmod(file.fd, st.st_mode & 07777);
     }
-    bool written = writeAll(file.fd, bytes) && ::fsync(file.fd) == 0;
+    bool written = writeAll(file.fd, bytes) && (!durable || ::fsync(file.fd) == 0);
     int err = errno;
     int fd = file.fd;
     file.fd = -1;
@@ -144,6 +146,9 @@ bool replaceFileBytes(const std::string& path, std::string_view bytes, std::stri
         ::unlink(temp.c_str());
         error = reason("Cannot write the file", path, err);
         return false;
+    }
+    if (!durable) {
+        return true;
     }
     // Make the rename itself durable; a failure here leaves a complete file either way.
     Fd dir;

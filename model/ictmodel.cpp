@@ -254,7 +254,8 @@ int IctModel::tryExportTransitions(std::string& error) const {
         c->writeTransitionText(text);
     }
     std::string path = listingFileName();
-    if (!tarvel::replaceFileBytes(path, text.view(), error)) {
+    // The next export writes the listing again: atomic, but not flushed to the disk.
+    if (!tarvel::replaceFileBytes(path, text.view(), error, tarvel::Durability::Regenerated)) {
         error += ".";
         return 0;
     }
