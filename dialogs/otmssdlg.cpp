@@ -242,7 +242,7 @@ int OutMessDlg::addAction() {
     if (file.size() > maxWord) {
         return refuse(dialogtext::fileNameTooLong);
     }
-    const auto parameters = readField(*paraEdit, "The parameters");
+    const auto parameters = readField(*paraEdit, "The parameter text");
     if (!parameters) {
         return 0;
     }
