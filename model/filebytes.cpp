@@ -57,16 +57,24 @@ std::string directoryOf(const std::string& path) {
 bool readFileBytes(const std::string& path, std::string& bytes, std::string& error) {
     bytes.clear();
     Fd file;
-    file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: opening a FIFO must not wait for a writer; only regular files are read.
+    file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (file.fd < 0) {
         error = reason("Cannot open the file", path, errno);
         return false;
     }
     struct stat st {};
-    if (::fstat(file.fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        error = reason("Cannot open the file", path, EISDIR);
+    if (::fstat(file.fd, &st) != 0) {
+        error = reason("Cannot open the file", path, errno);
         return false;
     }
+    if (!S_ISREG(st.st_mode)) {
+        // A directory, a device such as /dev/zero or a pipe would block or never end.
+        error = S_ISDIR(st.st_mode) ? reason("Cannot open the file", path, EISDIR)
+                                    : "Cannot open the file " + path + ": not a regular file";
+        return false;
+    }
+    ::fcntl(file.fd, F_SETFL, ::fcntl(file.fd, F_GETFL) & ~O_NONBLOCK);
     // One spare byte lets the read that finds the end of a regular file land without growing.
     std::size_t size =
         S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;

@@ -1,7 +1,7 @@
 // Entry of the GUI test programs: the offscreen platform, so no display is needed, and one
 // QApplication for all tests.
-#include <QApplication>
 #include <gtest/gtest.h>
+#include <QApplication>
 
 #include <clocale>
 #include <cstdio>
