@@ -35,6 +35,7 @@ SInfoDlg::SInfoDlg(QWidget* parent, int16_t& ok, State* state)
     stateId = control<QLineEdit>("StateID");
     TVL_CHECK(stateId != nullptr);
     stateId->setText(QString::number(state->stateId));
+    stateId->selectAll();  // a typed number replaces the id instead of joining its digits
 }
 
 SInfoDlg::Scan SInfoDlg::scanId(const std::string& text, int16_t& id) {

@@ -53,6 +53,19 @@ TEST_F(StateInfo, OkWithoutChangeStillSetsTheModifiedFlag) {
     EXPECT_EQ(modifiedFlag, 1);
 }
 
+TEST_F(StateInfo, TypingRightAwayReplacesTheShownId) {
+    // The user opens the dialog and types at once into the field that holds the focus.
+    tarvel::ScopedModalHook hook([&](QDialog& d) {
+        auto* line = d.findChild<QLineEdit*>("StateID");
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == line; }));
+        QTest::keyClicks(line, "12");
+        QTest::keyClick(line, Qt::Key_Return);
+    });
+    click(125, 110);
+    EXPECT_EQ(state->stateId, 12);
+}
+
 TEST_F(StateInfo, ScanRules) {
     const struct {
         const char* typed;
