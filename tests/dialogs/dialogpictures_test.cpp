@@ -1,10 +1,15 @@
 // Each dialog filled with sample data: every named control lies inside the window at a usable
-// size. With TARVEL_SCREENSHOT_DIR set, the dialogs are also saved there as PNG pictures
+// size, and each Alt shortcut of its labels and buttons leads to one control only. With
+// TARVEL_SCREENSHOT_DIR set, the dialogs are also saved there as PNG pictures
 // (scripts/dialog_screenshots.sh).
+#include <QAbstractButton>
 #include <QDialog>
 #include <QDir>
+#include <QKeySequence>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
 #include <QPixmap>
 #include <QTableView>
 
@@ -42,6 +47,23 @@ protected:
             EXPECT_TRUE(inside.contains(r)) << control;
             EXPECT_GE(r.height(), w->fontMetrics().height()) << control;
             EXPECT_GE(r.width(), 4 * w->fontMetrics().averageCharWidth()) << control;
+        }
+        QMap<QKeySequence, QString> mnemonics;
+        for (QWidget* w : d.findChildren<QWidget*>()) {
+            QString text;
+            if (auto* label = qobject_cast<QLabel*>(w)) {
+                text = label->text();
+            } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+                text = button->text();
+            }
+            const QKeySequence key = QKeySequence::mnemonic(text);
+            if (key.isEmpty()) {
+                continue;
+            }
+            EXPECT_FALSE(mnemonics.contains(key))
+                << name.toStdString() << ": " << text.toStdString() << " and "
+                << mnemonics.value(key).toStdString();
+            mnemonics.insert(key, text);
         }
         const QPixmap picture = d.grab();
         EXPECT_FALSE(picture.isNull());
