@@ -93,6 +93,15 @@ TEST(Profile, WriteKeepsOtherLinesAndOrderAndEndsLinesWithCrLf) {
               "File_List= door.gra lamp.gra\r\n");
 }
 
+TEST(Profile, RewritingAValueThatStartsWithABlankLeavesTheLineAsItWas) {
+    TempWorkDir dir;
+    writeFile(dir.file("proj.ini"), "[Files]\nFile_List= door.gra lamp.gra\n");
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(write(dir.file("proj.ini"), "Files", "File_List", " door.gra lamp.gra"));
+    }
+    EXPECT_EQ(readFile(dir.file("proj.ini")), "[Files]\r\nFile_List= door.gra lamp.gra\r\n");
+}
+
 TEST(Profile, WriteCreatesFileAndSection) {
     TempWorkDir dir;
     ASSERT_TRUE(write(dir.file("new.ini"), "Simulation", "IC_Manager", ".\\aic"));
