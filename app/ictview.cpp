@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QIcon>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -179,6 +180,13 @@ void IctView::buildChildren() {
     mainMenu = menu;
     setMenuBar(mainMenu);
     tarvel::bindCallbacks(mainMenu, this, className);
+    // Ctrl+= too: on keyboards where + needs Shift, that is the key users press to zoom in.
+    for (QAction* a : mainMenu->findChildren<QAction*>()) {
+        if (a->property("callback").toString() == QLatin1String("zoomInCB") &&
+            !a->shortcut().isEmpty()) {
+            a->setShortcuts({a->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+        }
+    }
 
     commandBar = makeBar("commandBar", Qt::TopToolBarArea, Qt::Horizontal);
     editBar = makeBar("editBar", Qt::LeftToolBarArea, Qt::Vertical);

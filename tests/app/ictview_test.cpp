@@ -198,6 +198,8 @@ TEST_F(MainWindow, ShortcutsRunTheirCommands) {
     QTest::keyClick(view.get(), Qt::Key_Minus, Qt::ControlModifier);
     QTest::keyClick(view.get(), Qt::Key_Minus, Qt::ControlModifier);
     EXPECT_FLOAT_EQ(view->zoom, 0.8f);
+    QTest::keyClick(view.get(), Qt::Key_Equal, Qt::ControlModifier);  // + without Shift
+    EXPECT_FLOAT_EQ(view->zoom, 1.0f);
 }
 
 TEST_F(MainWindow, AboutBoxComesFromItsResource) {
