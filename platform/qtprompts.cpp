@@ -87,6 +87,12 @@ std::optional<std::string> QtPrompts::chooseFile(const std::string& title, const
     if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
         dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     }
+    // A name typed without an extension gets the filter's ("door" is door.gra), so that the
+    // file is listed under the filter the next time.
+    if (filter.size() > 2 && filter.compare(0, 2, "*.") == 0 &&
+        filter.find_first_of("*?; ", 2) == std::string::npos) {
+        dialog.setDefaultSuffix(toQString(filter.substr(2)));
+    }
     if (!initialName.empty() && initialName.find('*') == std::string::npos) {
         dialog.selectFile(toQString(initialName));
     }

@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include "platform/prompts.h"
+#include "platform/qtprompts.h"
 
 TEST(ScriptedPrompts, AnswersInOrderThenDefault) {
     tarvel::ScopedScriptedPrompts p;
@@ -11,4 +18,27 @@ TEST(ScriptedPrompts, AnswersInOrderThenDefault) {
               tarvel::Answer::Yes);
     ASSERT_EQ(p.records.size(), 2u);
     EXPECT_EQ(p.records[0].caption, "c");
+}
+
+TEST(QtPrompts, FileNameTypedWithoutExtensionGetsTheFiltersOne) {
+    QTemporaryDir dir;
+    const std::string base = QFile::encodeName(dir.path()).toStdString() + "/";
+    const struct {
+        const char* typed;
+        const char* chosen;
+    } cases[] = {{"door", "door.gra"}, {"door.gra", "door.gra"}, {"door.old", "door.old"}};
+    tarvel::QtPrompts prompts;
+    for (const auto& c : cases) {
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            auto* name = d->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(name, nullptr);
+            name->setText(QString::fromLatin1(c.typed));
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        EXPECT_EQ(prompts.chooseFile("IC Type File Save As", base, "*.gra", "*.gra"),
+                  base + c.chosen)
+            << c.typed;
+    }
 }
