@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 
@@ -87,20 +88,23 @@ std::optional<std::string> QtPrompts::chooseFile(const std::string& title, const
     if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
         dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     }
-    // A name typed without an extension gets the filter's ("door" is door.gra), so that the
-    // file is listed under the filter the next time.
-    if (filter.size() > 2 && filter.compare(0, 2, "*.") == 0 &&
-        filter.find_first_of("*?; ", 2) == std::string::npos) {
-        dialog.setDefaultSuffix(toQString(filter.substr(2)));
-    }
     if (!initialName.empty() && initialName.find('*') == std::string::npos) {
         dialog.selectFile(toQString(initialName));
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
+    QString chosen = dialog.selectedFiles().first();
+    // A new name typed without an extension gets the filter's ("door" is door.gra), so that
+    // the file is listed under the filter the next time; an existing file is taken as named.
+    const QFileInfo info(chosen);
+    if (filter.size() > 2 && filter.compare(0, 2, "*.") == 0 &&
+        filter.find_first_of("*?; ", 2) == std::string::npos && !info.exists() &&
+        !info.fileName().contains(QLatin1Char('.'))) {
+        chosen += QLatin1Char('.') + toQString(filter.substr(2));
+    }
     // Paths are file-system bytes, not Latin-1 texts.
-    return QFile::encodeName(dialog.selectedFiles().first()).toStdString();
+    return QFile::encodeName(chosen).toStdString();
 }
 
 }  // namespace tarvel

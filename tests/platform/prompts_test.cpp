@@ -26,7 +26,13 @@ TEST(QtPrompts, FileNameTypedWithoutExtensionGetsTheFiltersOne) {
     const struct {
         const char* typed;
         const char* chosen;
-    } cases[] = {{"door", "door.gra"}, {"door.gra", "door.gra"}, {"door.old", "door.old"}};
+    } cases[] = {{"door", "door.gra"},
+                 {"door.gra", "door.gra"},
+                 {"door.old", "door.old"},
+                 {"plain", "plain"} /* exists */};
+    QFile plain(dir.filePath("plain"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
     tarvel::QtPrompts prompts;
     for (const auto& c : cases) {
         QTimer::singleShot(0, [&] {
