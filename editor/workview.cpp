@@ -474,10 +474,10 @@ int WorkView::finishStraight(Point r) {
         return 0;
     }
     const Point start{startX, startY};
-    addConnection(start, r, {start, r});
+    const bool added = addConnection(start, r, {start, r});
     resetConnection();
     repaintAll();
-    return 1;
+    return added ? 1 : 0;
 }
 
 int WorkView::finishOrthogonal(Point d) {
@@ -491,23 +491,25 @@ int WorkView::finishOrthogonal(Point d) {
         repaintAll();
         return 0;
     }
-    status("Connect: Successful");
     // The last point is the last fixed turning point: d only selects the target state.
-    addConnection(turnPoints.front(), turnPoints.back(), turnPoints);
+    const bool added = addConnection(turnPoints.front(), turnPoints.back(), turnPoints);
+    if (added) {
+        status("Connect: Successful");
+    }
     turnPoints.clear();
     resetConnection();
     repaintAll();
     horizontalLeg = 1;
-    return 1;
+    return added ? 1 : 0;
 }
 
-void WorkView::addConnection(Point from, Point to, std::vector<Point> points) {
+bool WorkView::addConnection(Point from, Point to, std::vector<Point> points) {
     // The source is the state found when the connection started; its position is looked up
     // now, since states may have been added or deleted meanwhile.
     if (model->connections.size() >= maxCount) {
         tarvel::prompts().message("Error", "A diagram holds at most 32767 connections.",
                                   tarvel::Icon::Error);
-        return;
+        return false;
     }
     const auto& states = model->states;
     auto source = std::find_if(states.begin(), states.end(),
@@ -519,4 +521,5 @@ void WorkView::addConnection(Point from, Point to, std::vector<Point> points) {
     connection->points = std::move(points);
     model->addConnection(std::move(connection));
     modifiedFlag = 1;
+    return true;
 }

@@ -84,8 +84,9 @@ private:
     void trackOrthogonal(Point q);
     int finishStraight(Point r);
     int finishOrthogonal(Point d);
-    // Adds the connection from the source to the state found by the last rim test.
-    void addConnection(Point from, Point to, std::vector<Point> points);
+    // Adds the connection from the source to the state found by the last rim test; false after
+    // the error box when the diagram holds all the connections it can.
+    bool addConnection(Point from, Point to, std::vector<Point> points);
 
     // Layers of the drawing, in diagram units, clipped to the exposed rectangle.
     void drawStates(QPainter& painter, const QRect& exposed) const;

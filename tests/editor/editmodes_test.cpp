@@ -2,6 +2,7 @@
 // at pixel positions, checked on the model, the status text and what gets repainted.
 #include <QDialog>
 #include <QScrollBar>
+#include <functional>
 
 #include "canvasfixture.h"
 #include "platform/modal.h"
@@ -60,6 +61,46 @@ TEST_F(EditModes, AddStateRefusesWhatSixteenBitsCannotHold) {
     click(200, 200);
     EXPECT_EQ(model->states.size(), 32767u);
     EXPECT_EQ(prompts.records.back().text, "A diagram holds at most 32767 states.");
+}
+
+TEST_F(EditModes, ConnectionBeyondSixteenBitsIsRefusedAndNotReportedAsMade) {
+    State* a = addState(0, 100, 100);
+    addState(1, 300, 100);
+    for (int i = 0; i < 32767; ++i) {
+        addConnection(a, a, {{0, 0}});
+    }
+    const struct {
+        const char* kind;
+        std::function<void()> draw;
+    } cases[] = {
+        {"straight",
+         [this] {
+             select("Connect");
+             press(115, 100);
+             move(200, 100);
+             release(285, 100);
+         }},
+        {"turning points",
+         [this] {
+             select("TConnect");
+             click(115, 100);
+             move(200, 110);
+             move(285, 120);
+             doubleClick(285, 100);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        prompts.records.clear();
+        c.draw();
+        EXPECT_EQ(model->connections.size(), 32767u);
+        ASSERT_EQ(prompts.records.size(), 1u);
+        EXPECT_EQ(prompts.records[0].caption, "Error");
+        EXPECT_EQ(prompts.records[0].text, "A diagram holds at most 32767 connections.");
+        EXPECT_NE(status(), "Connect: Successful");
+        EXPECT_EQ(modifiedFlag, 0);
+        EXPECT_FALSE(canvas->connectionInProgress());
+    }
 }
 
 TEST_F(EditModes, AddingAStateRepaintsOnlyThatState) {

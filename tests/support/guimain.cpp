@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdio>
+
 namespace {
 
 QtMessageHandler defaultHandler = nullptr;
@@ -21,6 +24,12 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     defaultHandler = qInstallMessageHandler(quietPlatformNotes);
     QApplication app(argc, argv);
+    // The comma-locale runs must really run under a decimal comma, or they prove nothing.
+    if (qEnvironmentVariableIsSet("TARVEL_EXPECT_COMMA_LOCALE") &&
+        std::localeconv()->decimal_point[0] != ',') {
+        std::fprintf(stderr, "the number locale of the environment has no decimal comma here\n");
+        return 1;
+    }
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
