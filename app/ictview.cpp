@@ -226,6 +226,9 @@ void IctView::buildChildren() {
     makeButtons(commandBar, topButtons, commandButtons, true);
     makeButtons(editBar, leftButtons, editButtons, false);  // until the first New or Open
     editButtonCount = 10;
+    for (std::size_t slot = 0; slot < 7; ++slot) {  // the seven mode buttons; not the lists
+        editButtons[slot]->setCheckable(true);
+    }
 
     showStatus("Status Bar: Ready  ");
 }
@@ -457,45 +460,53 @@ int IctView::menuExit() {
 
 int IctView::menuAdd() {
     editMode = 1;
+    markMode();
     return 1;
 }
 
 int IctView::menuDelete() {
     editMode = 2;
+    markMode();
     return 1;
 }
 
 int IctView::menuConnect() {
     editMode = 3;
     turningPoints = 0;
+    markMode();
     return 1;
 }
 
 int IctView::tconnectCB() {
     editMode = 3;
     turningPoints = 1;
+    markMode();
     return 1;
 }
 
 int IctView::menuDeleteL() {
     editMode = 4;
+    markMode();
     return 1;
 }
 
 int IctView::menuAttrib() {
     editMode = 5;
+    markMode();
     return 1;
 }
 
 int IctView::setAttribCB() {
     editMode = 5;
     showStatus("Specify State Attributes");
+    markMode();
     return 1;
 }
 
 int IctView::specifyTransCB() {
     editMode = 8;
     showStatus("Specify Transition Information");
+    markMode();
     return 1;
 }
 
@@ -507,6 +518,7 @@ int IctView::zoomInCB() {
     if (steps < zoomMaxSteps) {
         zoom = static_cast<float>(steps + 1) / zoomSteps;
     }
+    markMode();
     repaintCanvas();
     return 1;
 }
@@ -517,8 +529,25 @@ int IctView::zoomOutCB() {
     if (steps > zoomMinSteps) {
         zoom = static_cast<float>(steps - 1) / zoomSteps;
     }
+    markMode();
     repaintCanvas();
     return 1;
+}
+
+void IctView::markMode() {
+    // Left-bar slot, the mode it selects and, for the connect modes, the turning-point flag.
+    struct ModeButton {
+        std::size_t slot;
+        int16_t mode;
+        int16_t turning;  // -1: any
+    };
+    static constexpr ModeButton modeButtons[] = {{0, 1, -1}, {1, 3, 0}, {2, 3, 1}, {3, 4, -1},
+                                                 {4, 5, -1}, {5, 8, -1}, {6, 2, -1}};
+    for (const ModeButton& b : modeButtons) {
+        if (QAction* a = editButtons[b.slot]) {
+            a->setChecked(editMode == b.mode && (b.turning < 0 || turningPoints == b.turning));
+        }
+    }
 }
 
 int IctView::about() {

@@ -102,6 +102,8 @@ private:
     void setTitleFor(const std::string& path);
     void enableEditButtons();
     void repaintCanvas();
+    // Shows the editing mode on the left bar: its button pressed, none after a zoom command.
+    void markMode();
 
     QLabel* statusField = nullptr;
     bool exiting = false;  // Exit was confirmed; the window may close

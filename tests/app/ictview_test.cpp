@@ -97,21 +97,27 @@ TEST_F(MainWindow, ModeCommandsStoreTheirNumber) {
         int16_t mode;
         int16_t turningPoints;
         const char* status;  // null: the status text stays as it was
+        const char* checked;  // the left button shown pressed for the mode, null: none
     } cases[] = {
-        {"menuAdd", true, 1, 0, nullptr},
-        {"State", false, 1, 0, nullptr},
-        {"menuDelete", true, 2, 0, nullptr},
-        {"DeleteS", false, 2, 0, nullptr},
-        {"TConnect", false, 3, 1, nullptr},
-        {"menuConnect", true, 3, 0, nullptr},
-        {"TConnect", false, 3, 1, nullptr},
-        {"Connect", false, 3, 0, nullptr},
-        {"menuDeleteL", true, 4, 0, nullptr},
-        {"DeleteL", false, 4, 0, nullptr},
-        {"menuAttrib", true, 5, 0, nullptr},
-        {"SNS", false, 5, 0, "Specify State Attributes"},
-        {"TranS", false, 8, 0, "Specify Transition Information"},
+        {"menuAdd", true, 1, 0, nullptr, "State"},
+        {"State", false, 1, 0, nullptr, "State"},
+        {"State", false, 1, 0, nullptr, "State"},  // a second press keeps it pressed
+        {"menuDelete", true, 2, 0, nullptr, "DeleteS"},
+        {"DeleteS", false, 2, 0, nullptr, "DeleteS"},
+        {"TConnect", false, 3, 1, nullptr, "TConnect"},
+        {"menuConnect", true, 3, 0, nullptr, "Connect"},
+        {"TConnect", false, 3, 1, nullptr, "TConnect"},
+        {"Connect", false, 3, 0, nullptr, "Connect"},
+        {"menuDeleteL", true, 4, 0, nullptr, "DeleteL"},
+        {"DeleteL", false, 4, 0, nullptr, "DeleteL"},
+        {"menuAttrib", true, 5, 0, nullptr, "SNS"},
+        {"SNS", false, 5, 0, "Specify State Attributes", "SNS"},
+        {"TranS", false, 8, 0, "Specify Transition Information", "TranS"},
+        {"ZoomI", false, 6, 0, nullptr, nullptr},
+        {"TranS", false, 8, 0, "Specify Transition Information", "TranS"},
+        {"ZoomO", false, 7, 0, nullptr, nullptr},
     };
+    const char* modeButtons[] = {"State", "Connect", "TConnect", "DeleteL", "SNS", "TranS", "DeleteS"};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QAction* a = c.viaMenu ? menuItem(c.name) : button(c.name);
@@ -122,7 +128,11 @@ TEST_F(MainWindow, ModeCommandsStoreTheirNumber) {
         EXPECT_EQ(view->turningPoints, c.turningPoints);
         EXPECT_EQ(view->getTurningPoints(), c.turningPoints);
         EXPECT_EQ(status(), c.status ? c.status : "before");
+        for (const char* b : modeButtons) {
+            EXPECT_EQ(button(b)->isChecked(), c.checked && std::string(b) == c.checked) << b;
+        }
     }
+    EXPECT_FALSE(button("InMsList")->isCheckable());
 }
 
 TEST_F(MainWindow, ZoomStaysWithinItsTenSteps) {
