@@ -396,7 +396,11 @@ int IctView::menuOpen() {
     model.removeAll();  // a file that cannot be read leaves an empty diagram
     model.setFileName(*path);
     setTitleFor(*path);
-    model.loadFromFile();  // a damaged file is reported by the archive itself
+    // A name that does not exist yet opens as a new, empty diagram. A file that is there but
+    // cannot be read is said, so that a later Save is not taken for a harmless one.
+    if (model.loadFromFile() == 0 && std::filesystem::exists(*path)) {
+        tarvel::prompts().message("Error", model.loadError(), tarvel::Icon::Error);
+    }
     repaintCanvas();
     enableEditButtons();
     modifiedFlag = 0;

@@ -227,8 +227,9 @@ int IctModel::loadFromFile() {
     }
     removeAll();
     std::string bytes;
-    std::string error;
-    if (!tarvel::readFileBytes(fileName, bytes, error)) {
+    lastLoadError.clear();
+    if (!tarvel::readFileBytes(fileName, bytes, lastLoadError)) {
+        lastLoadError += ".";
         return 0;
     }
     return loadFromBytes(bytes);

@@ -29,6 +29,8 @@ public:
     // file could not be written, with the reason in saveError().
     int saveToFile();
     const std::string& saveError() const { return lastSaveError; }
+    // Why the last loadFromFile answered 0 (naming the file), empty after a load that opened.
+    const std::string& loadError() const { return lastLoadError; }
     // Replaces the diagram by the contents of fileName. 1 on success (also for a damaged file,
     // read as far as it goes) or an empty fileName; 0 when the file cannot be opened.
     int loadFromFile();
@@ -70,4 +72,5 @@ private:
 
     std::string fileName;
     std::string lastSaveError;
+    std::string lastLoadError;
 };

@@ -248,6 +248,23 @@ TEST_F(FileCommands, OpenOfAMissingFileGivesAnEmptyNamedDiagram) {
     EXPECT_TRUE(view->editButtons[0]->isEnabled());
 }
 
+TEST_F(FileCommands, OpenOfAFileThatIsThereButCannotBeReadSaysWhy) {
+    // A directory stands for any file that exists and cannot be read (as root, permissions
+    // do not stop a read).
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.gra"));
+    edit();
+    prompts.files.push_back(path("folder.gra"));
+    run("menuOpen");
+    ASSERT_EQ(prompts.records.size(), 2u);
+    EXPECT_EQ(prompts.records[1].caption, "Error");
+    EXPECT_EQ(prompts.records[1].text,
+              "Cannot open the file " + path("folder.gra") + ": Is a directory.");
+    // Otherwise as for a missing file: an empty diagram under the chosen name.
+    EXPECT_TRUE(model().states.empty());
+    EXPECT_EQ(model().getFileName(), path("folder.gra"));
+    EXPECT_EQ(modifiedFlag, 0);
+}
+
 TEST_F(FileCommands, OpenReadsWhatSaveWrote) {
     namedAndModified(path("door.gra"));
     edit();
