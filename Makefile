@@ -52,7 +52,7 @@ SANITIZER_LOGS = $(CURDIR)/build-asan/sanitizer
 check-sanitize: deps
 	cmake -S . -B build-asan -G Ninja -DTARVEL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 	cmake --build build-asan -j $(JOBS)
-	rm -rf $(SANITIZER_LOGS) && mkdir -p $(SANITIZER_LOGS)
+	rm -rf $(SANITIZER_LOGS) && mkdir -p -m 1777 $(SANITIZER_LOGS)  # children run as nobody report too
 	@cd build-asan && QT_QPA_PLATFORM=offscreen \
 	  ASAN_OPTIONS=detect_leaks=1:log_path=$(SANITIZER_LOGS)/asan \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
