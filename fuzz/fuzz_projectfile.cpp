@@ -51,6 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     require(written.has_value());
     require(decodeFileList(tarvel::profileValue(*written, filesSection, fileListKey, "x")) ==
             entries);
+    // Writing the same list again changes nothing.
+    require(tarvel::withProfileValue(*written, filesSection, fileListKey,
+                                     encodeFileList(entries)) == written);
 
     SimulationSettings settings{
         tarvel::profileValue(text, simulationSection, icManagerKey, defaultICManager),

@@ -147,9 +147,11 @@ std::optional<std::string> withProfileValue(std::string_view text, std::string_v
     Location loc = locate(lines, section, key);
     if (loc.key) {
         std::string& line = lines[*loc.key];
-        // The key's spelling and the blanks after '=' stay as the user wrote them.
-        std::size_t start =
-            value.empty() ? line.find('=') + 1 : parse(line, *loc.key == 0).valueStart;
+        // The key's spelling and the blanks after '=' stay as the user wrote them, unless the
+        // value brings its own leading blank (File_List): else every write would add one.
+        const bool ownBlank = !value.empty() && (value.front() == ' ' || value.front() == '\t');
+        std::size_t start = value.empty() || ownBlank ? line.find('=') + 1
+                                                      : parse(line, *loc.key == 0).valueStart;
         line = line.substr(0, start) + std::string(value);
     } else {
         std::string entry = std::string(key) + "=" + std::string(value);
