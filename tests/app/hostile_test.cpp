@@ -45,7 +45,11 @@ protected:
             auto* list = dialog.findChild<QListWidget*>("FileList");
             ASSERT_NE(list, nullptr);
             for (int i = 0; i < list->count(); ++i) {
-                shown.push_back(list->item(i)->text().toStdString());
+                // A name too long to lay out is shown by its ends and kept whole beside.
+                const QListWidgetItem& item = *list->item(i);
+                EXPECT_LE(static_cast<std::size_t>(item.text().size()), 200u);
+                const QVariant whole = item.data(Qt::UserRole);
+                shown.push_back((whole.isValid() ? whole.toString() : item.text()).toStdString());
             }
             auto* b = dialog.findChild<QPushButton*>(button);
             ASSERT_NE(b, nullptr) << button;
