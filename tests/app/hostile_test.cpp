@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "app/commandwindow.h"
 #include "app/compileinputdlg.h"
+#include "app/projectactions.h"
 #include "app/projectexport.h"
 #include "app/projectfiledlg.h"
 #include "model/ictmodel.h"
@@ -237,6 +239,24 @@ TEST_F(HostileFiles, ReviewDialogShowsAndSavesAMegabyteLine) {
     EXPECT_FALSE(modified);
     EXPECT_TRUE(readFile("ic.dat") == "// head\r\n" + line + "\r\n%\r\n");
     EXPECT_TRUE(messages().empty());
+}
+
+// An IC manager path of a megabyte: compile cannot read ic.dat there and says so in one box that
+// names the file (the box shows it by its ends; see the prompts' tests).
+TEST_F(HostileFiles, CompileUnderAMegabyteICManagerPathIsOneClearError) {
+    const std::string dirPart(megabyte, 'd');
+    writeFile("tvl.ini", "[Simulation]\r\nIC_Manager=" + dirPart + "\\aic\r\n");
+    QWidget parent;
+    CommandWindow window;
+    window.widget = &parent;
+    bool shown = false;
+    tarvel::ScopedModalHook hook([&](QDialog&) { shown = true; });
+    EXPECT_EQ(runCompileCommand(window), 0);
+    EXPECT_FALSE(shown);
+    ASSERT_EQ(prompts.records.size(), 1u);
+    EXPECT_EQ(prompts.records[0].caption, "Error");
+    EXPECT_NE(prompts.records[0].text.find(dirPart + "/ic.dat"), std::string::npos);
+    EXPECT_NE(prompts.records[0].text.find("File name too long"), std::string::npos);
 }
 
 }  // namespace
