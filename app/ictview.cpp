@@ -548,6 +548,12 @@ int IctView::exportCB() {
     return exportProject(*this);
 }
 
-int IctView::inMsgListCB() { return showItemTable(*this, 0); }
-int IctView::outMsgListCB() { return showItemTable(*this, 1); }
-int IctView::actionListCB() { return showItemTable(*this, 2); }
+int IctView::inMsgListCB() {
+    return showItemTable(*this, 0);
+}
+int IctView::outMsgListCB() {
+    return showItemTable(*this, 1);
+}
+int IctView::actionListCB() {
+    return showItemTable(*this, 2);
+}

@@ -1,8 +1,38 @@
 #include "app/projectcommands.h"
 
-// Not built yet: each command does nothing.
-int exportProject(IctView&) { return 0; }
-int compileProject(IctView&) { return 0; }
-int simulateProject(IctView&) { return 0; }
-int editProjectFiles(IctView&) { return 0; }
-int editSimulationOptions(IctView&) { return 0; }
+#include <string>
+
+#include "app/commandwindow.h"
+#include "app/ictview.h"
+#include "app/projectactions.h"
+
+namespace {
+
+// The main window as the project commands see it.
+CommandWindow windowOf(IctView& view) {
+    CommandWindow window;
+    window.widget = &view;
+    window.savePrompt = [&view](const std::string& caption) {
+        return view.savePrompt(caption) != IctView::PromptResult::Cancel;
+    };
+    window.showStatus = [&view](const std::string& text) { view.showStatus(text); };
+    return window;
+}
+
+}  // namespace
+
+int exportProject(IctView& view) {
+    return runExportCommand(windowOf(view));
+}
+int compileProject(IctView& view) {
+    return runCompileCommand(windowOf(view));
+}
+int simulateProject(IctView& view) {
+    return runSimulateCommand(windowOf(view));
+}
+int editProjectFiles(IctView& view) {
+    return runProjectFileDialog(&view);
+}
+int editSimulationOptions(IctView& view) {
+    return runSimulationSetup(&view);
+}

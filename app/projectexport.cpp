@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <filesystem>
 #include <memory>
-#include <sstream>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -248,26 +248,33 @@ std::string ProjectSets::icDat(const std::vector<std::string>& words) const {
 }
 
 // Writes every diagram's listing on worker threads (a listing depends on its diagram alone,
-// and the files are independent, so their writes overlap). Answers the failures in the order
-// of the diagrams, for the caller to report on its own thread.
+// and the files are independent, so their writes overlap). Diagrams whose listings share a
+// name (door.gra, door.txt) are one job, written in project order, so the last one wins as it
+// would one after the other. Answers the failures in the order of the diagrams, for the
+// caller to report on its own thread.
 std::vector<std::string> writeListings(const std::vector<std::unique_ptr<IctModel>>& loaded) {
+    std::vector<std::vector<std::size_t>> jobs;
+    std::unordered_map<std::string, std::size_t> jobOf;
+    for (std::size_t i = 0; i < loaded.size(); ++i) {
+        const std::string listing =
+            std::filesystem::path(loaded[i]->listingFileName()).lexically_normal().string();
+        auto [it, added] = jobOf.try_emplace(listing, jobs.size());
+        if (added) {
+            jobs.emplace_back();
+        }
+        jobs[it->second].push_back(i);
+    }
     std::vector<std::string> errors(loaded.size());
     std::atomic<std::size_t> next{0};
     auto work = [&] {
-        for (std::size_t i = next++; i < loaded.size(); i = next++) {
-            std::ostringstream text;
-            for (const auto& connection : loaded[i]->connections) {
-                connection->writeTransitionText(text);
-            }
-            if (!tarvel::replaceFileBytes(loaded[i]->listingFileName(), text.view(), errors[i])) {
-                errors[i] += ".";
-            } else {
-                errors[i].clear();
+        for (std::size_t j = next++; j < jobs.size(); j = next++) {
+            for (std::size_t i : jobs[j]) {
+                loaded[i]->tryExportTransitions(errors[i]);
             }
         }
     };
     const std::size_t workers = std::min<std::size_t>(
-        {std::max(1u, std::thread::hardware_concurrency()), maxWorkers, loaded.size()});
+        {std::max(1u, std::thread::hardware_concurrency()), maxWorkers, jobs.size()});
     std::vector<std::thread> helpers;
     for (std::size_t k = 1; k < workers; ++k) {
         try {
@@ -326,7 +333,8 @@ ExportSummary exportProjectIn(const std::string& icManagerDir) {
     }
     const std::string icDatPath = tarvel::joinPath(icManagerDir, "ic.dat");
     std::string error;
-    if (!tarvel::replaceFileBytes(icDatPath, sets.icDat(words), error)) {
+    if (!tarvel::replaceFileBytes(icDatPath, sets.icDat(words), error,
+                                  tarvel::Durability::Regenerated)) {
         // Compiling a stale ic.dat in the belief that it is new would mislead.
         ++summary.reports;
         tarvel::prompts().message("Error", error + ".", tarvel::Icon::Error);

@@ -7,6 +7,8 @@
 //   Start-up: this program started again as a child that builds the main window and exits at
 //             its first painted canvas, against a child with a minimal QMainWindow. Goal:
 //             within 2x.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -15,8 +17,6 @@
 #include <QPainter>
 #include <QProcess>
 #include <QTimer>
-#include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <cstring>
 
@@ -27,8 +27,8 @@
 
 namespace {
 
-constexpr int side = 100;   // 100 x 100 states
-constexpr int pitch = 10;   // overlapping, so that all of them lie in one 1000 x 1000 image
+constexpr int side = 100;  // 100 x 100 states
+constexpr int pitch = 10;  // overlapping, so that all of them lie in one 1000 x 1000 image
 constexpr int extent = side * pitch + 40;
 
 // The same diagram for both: states on a grid, each connected to its right neighbour by a
@@ -102,8 +102,9 @@ void Paint_BareLoop(benchmark::State& s) {
         lines.push_back(std::move(line));
     }
     QImage image(canvas->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
-    const QPen blue(WorkView::stateColour, 0), ink(canvas->palette().color(QPalette::WindowText), 0),
-        green(WorkView::startColour, 0), red(WorkView::endColour, 0);
+    const QPen blue(WorkView::stateColour, 0),
+        ink(canvas->palette().color(QPalette::WindowText), 0), green(WorkView::startColour, 0),
+        red(WorkView::endColour, 0);
     const QBrush paper(canvas->palette().color(QPalette::Base));
     const int ascent = QFontMetrics(canvas->viewport()->font()).ascent();
     int i = 0;
@@ -206,12 +207,15 @@ void startChild(benchmark::State& s, const char* which) {
         }
         cpu += childCpuSeconds() - before;
     }
-    s.counters["child_cpu_ms"] =
-        benchmark::Counter(cpu * 1000, benchmark::Counter::kAvgIterations);
+    s.counters["child_cpu_ms"] = benchmark::Counter(cpu * 1000, benchmark::Counter::kAvgIterations);
 }
 
-void Startup_Tarvel(benchmark::State& s) { startChild(s, "tarvel"); }
-void Startup_MinimalMainWindow(benchmark::State& s) { startChild(s, "minimal"); }
+void Startup_Tarvel(benchmark::State& s) {
+    startChild(s, "tarvel");
+}
+void Startup_MinimalMainWindow(benchmark::State& s) {
+    startChild(s, "minimal");
+}
 BENCHMARK(Startup_Tarvel)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5);
 BENCHMARK(Startup_MinimalMainWindow)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5);
 

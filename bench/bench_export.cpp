@@ -2,7 +2,8 @@
 // diagrams, each with 500 transitions over 2,000 distinct message names. Goal: the whole export
 // (loads, merged sets, numbering, ic.dat, 200 listings) costs at most 1.5 times the loads
 // (the counter "ratio"). Run on the temporary directory's disk and on tmpfs: the loads read
-// from the page cache, while the export replaces 201 files durably, which the disk run pays.
+// from the page cache, while the export replaces 201 files, which the disk run pays in the file
+// system's work on every replace (the files are regenerated, so they are not flushed).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -99,7 +100,7 @@ struct Project {
 };
 
 // The project on the disk of the temporary directory, and in memory (tmpfs) where there is one:
-// the difference is what writing 201 files durably costs on that disk.
+// the difference is what replacing 201 files costs on that disk.
 Project& projectOnDisk() {
     static Project p(std::filesystem::temp_directory_path());
     return p;

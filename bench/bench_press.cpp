@@ -1,9 +1,9 @@
 // A press on the canvas in modes 2 (delete a state) and 5 (state information) over a diagram of
 // 32767 states, against a bare loop over the same centres computing the same squared
 // distances. The press hits nothing, so every state is looked at. Goal: within 1.5x.
+#include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QMouseEvent>
-#include <benchmark/benchmark.h>
 #include <vector>
 
 #include "app/appstate.h"
@@ -22,7 +22,8 @@ struct Editor {
         for (int i = 0; i < count; ++i) {
             auto x = static_cast<int16_t>(100 + (i % 200) * 40);
             auto y = static_cast<int16_t>(100 + (i / 200) * 40);
-            view.canvas->getModel()->addState(std::make_unique<State>(static_cast<int16_t>(i), x, y));
+            view.canvas->getModel()->addState(
+                std::make_unique<State>(static_cast<int16_t>(i), x, y));
         }
         QApplication::processEvents();
     }
@@ -50,8 +51,12 @@ void press(benchmark::State& s, int16_t mode) {
     s.SetItemsProcessed(s.iterations() * count);
 }
 
-void Press_Mode2DeleteState(benchmark::State& s) { press(s, 2); }
-void Press_Mode5StateInfo(benchmark::State& s) { press(s, 5); }
+void Press_Mode2DeleteState(benchmark::State& s) {
+    press(s, 2);
+}
+void Press_Mode5StateInfo(benchmark::State& s) {
+    press(s, 5);
+}
 BENCHMARK(Press_Mode2DeleteState)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Press_Mode5StateInfo)->Unit(benchmark::kMicrosecond);
 

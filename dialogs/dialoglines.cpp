@@ -77,6 +77,24 @@ bool isNameWord(std::string_view text) {
     return true;
 }
 
+std::optional<std::string> readName(const QLineEdit& field, const char* what, const char* invalid,
+                                    const char* tooLong) {
+    const auto text = readField(field, what);
+    if (!text) {
+        return std::nullopt;
+    }
+    if (!isNameWord(*text)) {
+        refuse(invalid);
+        return std::nullopt;
+    }
+    std::string name = trimBlanks(*text);
+    if (name.size() > maxWord) {
+        refuse(tooLong);
+        return std::nullopt;
+    }
+    return name;
+}
+
 long readInteger(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && WordReader::isWhite(text[i])) {
@@ -167,6 +185,25 @@ QListWidgetItem* appendLine(QListWidget& list, std::string_view line) {
     return item;
 }
 
+int appendWithinLimits(QListWidget& list, const std::string& line, const char* tooLong) {
+    if (line.size() > maxLine) {
+        return refuse(tooLong);
+    }
+    if (list.count() >= maxListLines) {
+        return refuse(dialogtext::listFull);
+    }
+    appendLine(list, line);
+    return 1;
+}
+
+std::optional<SplitLine> splitSelected(const QListWidget& list, int count) {
+    const int s = selectedRow(list);
+    if (s < 0) {
+        return std::nullopt;
+    }
+    return splitLine(lineText(*list.item(s)), count);
+}
+
 void keepStoredTexts(QListWidgetItem& item, const std::vector<std::string>& texts) {
     QStringList list;
     for (const std::string& text : texts) {
@@ -185,6 +222,14 @@ std::optional<std::vector<std::string>> storedTexts(const QListWidgetItem& item)
         texts.push_back(fromQString(text));
     }
     return texts;
+}
+
+NameAndRest nameAndRest(const QListWidgetItem& item) {
+    if (auto stored = storedTexts(item)) {
+        return {(*stored)[0], (*stored)[1]};
+    }
+    SplitLine parts = splitLine(lineText(item), 1);
+    return {std::move(parts.words[0]), std::move(parts.rest)};
 }
 
 int selectedRow(const QListWidget& list) {

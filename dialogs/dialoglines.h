@@ -33,6 +33,11 @@ std::string trimBlanks(std::string_view text);
 // The name check of the dialogs: isSingleWord, and no other white space inside the word, which
 // the word reader would take for a separator when the line is split again.
 bool isNameWord(std::string_view text);
+// A name field as the dialogs take it: under the name check, without its surrounding blanks.
+// A name that fails the check (the "Error" box with invalid) or is longer than a word (tooLong)
+// answers empty.
+std::optional<std::string> readName(const QLineEdit& field, const char* what, const char* invalid,
+                                    const char* tooLong);
 
 // A decimal integer as typed: leading white space, optional sign, digits up to the first other
 // character; no digits give 0. Saturates far outside the 16-bit range instead of overflowing.
@@ -56,12 +61,24 @@ SplitLine splitLine(std::string_view line, int count);
 // Lines of a list box as bytes.
 std::string lineText(const QListWidgetItem& item);
 QListWidgetItem* appendLine(QListWidget& list, std::string_view line);
+// Appends a line composed from the entry fields unless it is longer than a line (the "Error"
+// box with tooLong) or the list is full; 1 when appended, 0 when refused.
+int appendWithinLimits(QListWidget& list, const std::string& line, const char* tooLong);
+// The selected line split into count words and the rest; nothing without a selection.
+std::optional<SplitLine> splitSelected(const QListWidget& list, int count);
 
 // For lines made from stored items: the item's texts ride along with the line, so that OK
 // writes back exactly what was read even when a text would not survive splitting the line
 // (white space inside a name from a foreign file, a rest over 99 characters).
 void keepStoredTexts(QListWidgetItem& item, const std::vector<std::string>& texts);
 std::optional<std::vector<std::string>> storedTexts(const QListWidgetItem& item);
+// What OK stores of a line of a name and the rest: the texts of the item the line was made
+// from, else the line's first word and its rest.
+struct NameAndRest {
+    std::string name;
+    std::string rest;
+};
+NameAndRest nameAndRest(const QListWidgetItem& item);
 
 // The selected line, -1 when none.
 int selectedRow(const QListWidget& list);

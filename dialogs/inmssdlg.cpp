@@ -69,16 +69,10 @@ int InMessDlg::addMsg() {
     QLineEdit* paraEdit = control<QLineEdit>("paraEdit");
     TVL_CHECK(nameEdit && fuzzyEdit && paraEdit);
 
-    const auto nameText = readField(*nameEdit, "The message name");
-    if (!nameText) {
+    const auto name = readName(*nameEdit, "The message name", dialogtext::invalidMessageName,
+                               dialogtext::messageNameTooLong);
+    if (!name) {
         return 0;
-    }
-    if (!isNameWord(*nameText)) {
-        return refuse(dialogtext::invalidMessageName);
-    }
-    const std::string name = trimBlanks(*nameText);
-    if (name.size() > maxWord) {
-        return refuse(dialogtext::messageNameTooLong);
     }
     const auto fuzzyText = readField(*fuzzyEdit, "The fuzzy value");
     if (!fuzzyText) {
@@ -101,14 +95,9 @@ int InMessDlg::addMsg() {
     if (otherInfo.size() > maxWord) {
         return refuse(dialogtext::inOtherInfoTooLong);
     }
-    const std::string line = name + " " + otherInfo;
-    if (line.size() > maxLine) {
-        return refuse(dialogtext::messageLineTooLong);
+    if (!appendWithinLimits(*in, *name + " " + otherInfo, dialogtext::messageLineTooLong)) {
+        return 0;
     }
-    if (in->count() >= maxListLines) {
-        return refuse(dialogtext::listFull);
-    }
-    appendLine(*in, line);
     nameEdit->clear();
     paraEdit->clear();
     return 1;
@@ -120,20 +109,18 @@ int InMessDlg::deleteMsg() {
 }
 
 int InMessDlg::msgSelected() {
-    QListWidget* in = list("inList");
-    const int s = selectedRow(*in);
-    if (s < 0) {
+    const auto parts = splitSelected(*list("inList"), 2);
+    if (!parts) {
         return 1;
     }
-    const SplitLine parts = splitLine(lineText(*in->item(s)), 2);
     if (auto* edit = control<QLineEdit>("nameEdit")) {
-        setField(*edit, parts.words[0]);
+        setField(*edit, parts->words[0]);
     }
     if (auto* edit = control<QLineEdit>("fuzzyEdit")) {
-        setField(*edit, parts.words[1]);
+        setField(*edit, parts->words[1]);
     }
     if (auto* edit = control<QLineEdit>("paraEdit")) {
-        setField(*edit, parts.rest);
+        setField(*edit, parts->rest);
     }
     return 1;
 }
@@ -148,17 +135,13 @@ int InMessDlg::addPre() {
     if (predicate->find_first_not_of(' ') == std::string::npos) {
         return refuse(dialogtext::emptyPredicate);
     }
-    if (predicate->size() > maxLine) {
-        return refuse(dialogtext::predicateTooLong);
-    }
     QListWidget* list = control<QListWidget>("preList");
     // clang-format off
     TVL_CHECK(list!=0);
     // clang-format on
-    if (list->count() >= maxListLines) {
-        return refuse(dialogtext::listFull);
+    if (!appendWithinLimits(*list, *predicate, dialogtext::predicateTooLong)) {
+        return 0;
     }
-    appendLine(*list, *predicate);
     predEdit->clear();
     return 1;
 }
@@ -185,18 +168,9 @@ int InMessDlg::okClicked() {
     trans->inMessages.clear();
     trans->predicates.clear();
     for (int i = 0; i < in->count(); ++i) {
-        const QListWidgetItem& item = *in->item(i);
-        std::string name;
-        std::string otherInfo;
-        if (auto stored = storedTexts(item)) {
-            name = (*stored)[0];
-            otherInfo = (*stored)[1];
-        } else {
-            SplitLine parts = splitLine(lineText(item), 1);
-            name = std::move(parts.words[0]);
-            otherInfo = std::move(parts.rest);
-        }
-        trans->appendInMessage(std::make_unique<ICObject>(0, name, otherInfo, -1));
+        auto [name, otherInfo] = nameAndRest(*in->item(i));
+        trans->appendInMessage(
+            std::make_unique<ICObject>(0, std::move(name), std::move(otherInfo), -1));
     }
     for (int i = 0; i < pre->count(); ++i) {
         trans->appendPredicate(lineText(*pre->item(i)));

@@ -136,16 +136,10 @@ int OutMessDlg::addMsg() {
     QLineEdit* icnameEdit = edit("icnameEdit");
     QLineEdit* paramEdit = edit("paramEdit");
 
-    const auto nameText = readField(*nameEdit, "The message name");
-    if (!nameText) {
+    const auto name = readName(*nameEdit, "The message name", dialogtext::invalidMessageName,
+                               dialogtext::messageNameTooLong);
+    if (!name) {
         return 0;
-    }
-    if (!isNameWord(*nameText)) {
-        return refuse(dialogtext::invalidMessageName);
-    }
-    const std::string name = trimBlanks(*nameText);
-    if (name.size() > maxWord) {
-        return refuse(dialogtext::messageNameTooLong);
     }
     const auto icidText = readField(*icidEdit, "The IC ID");
     if (!icidText) {
@@ -175,15 +169,11 @@ int OutMessDlg::addMsg() {
     if (parameter->size() > maxWord) {
         return refuse(dialogtext::parameterTooLong);
     }
-    const std::string line = name + " " + std::to_string(icId) + " " + icName + " 1 " +
+    const std::string line = *name + " " + std::to_string(icId) + " " + icName + " 1 " +
                              std::to_string(fuzzy) + " " + *parameter;
-    if (line.size() > maxLine) {
-        return refuse(dialogtext::messageLineTooLong);
+    if (!appendWithinLimits(*messages, line, dialogtext::messageLineTooLong)) {
+        return 0;
     }
-    if (messages->count() >= maxListLines) {
-        return refuse(dialogtext::listFull);
-    }
-    appendLine(*messages, line);
     nameEdit->clear();
     icidEdit->clear();
     icnameEdit->clear();
@@ -197,20 +187,18 @@ int OutMessDlg::deleteMsg() {
 }
 
 int OutMessDlg::msgSelected() {
-    QListWidget* messages = list("OutList2");
-    const int s = selectedRow(*messages);
-    if (s < 0) {
+    const auto parts = splitSelected(*list("OutList2"), 5);
+    if (!parts) {
         return 1;
     }
-    const SplitLine parts = splitLine(lineText(*messages->item(s)), 5);
-    const int icId = numberWord(parts.words[1]);
-    setField(*edit("EnterItem2"), parts.words[0]);
+    const int icId = numberWord(parts->words[1]);
+    setField(*edit("EnterItem2"), parts->words[0]);
     edit("icidEdit")->setText(QString::number(icId));
-    setField(*edit("icnameEdit"), parts.words[2]);
-    setField(*edit("paramEdit"), parts.rest);
+    setField(*edit("icnameEdit"), parts->words[2]);
+    setField(*edit("paramEdit"), parts->rest);
     // Set from code, so changeMsgType does not run: the IC id field keeps its enabled state.
     combo("mtypeCombo")->setCurrentIndex(typeOfId(icId));
-    combo("fuzzyCombo")->setCurrentIndex(numberWord(parts.words[4]));
+    combo("fuzzyCombo")->setCurrentIndex(numberWord(parts->words[4]));
     return 1;
 }
 
@@ -220,16 +208,10 @@ int OutMessDlg::addAction() {
     QLineEdit* fileEdit = edit("fileEdit");
     QLineEdit* paraEdit = edit("actParaEdit");
 
-    const auto nameText = readField(*nameEdit, "The action name");
-    if (!nameText) {
+    const auto name = readName(*nameEdit, "The action name", dialogtext::invalidActionName,
+                               dialogtext::actionNameTooLong);
+    if (!name) {
         return 0;
-    }
-    if (!isNameWord(*nameText)) {
-        return refuse(dialogtext::invalidActionName);
-    }
-    const std::string name = trimBlanks(*nameText);
-    if (name.size() > maxWord) {
-        return refuse(dialogtext::actionNameTooLong);
     }
     const auto fileText = readField(*fileEdit, "The file name");
     if (!fileText) {
@@ -242,7 +224,7 @@ int OutMessDlg::addAction() {
     if (file.size() > maxWord) {
         return refuse(dialogtext::fileNameTooLong);
     }
-    const auto parameters = readField(*paraEdit, "The parameters");
+    const auto parameters = readField(*paraEdit, "The parameter text");
     if (!parameters) {
         return 0;
     }
@@ -251,14 +233,9 @@ int OutMessDlg::addAction() {
     if (otherInfo.size() > maxWord) {
         return refuse(dialogtext::actionInfoTooLong);
     }
-    const std::string line = name + " " + otherInfo;
-    if (line.size() > maxLine) {
-        return refuse(dialogtext::actionLineTooLong);
+    if (!appendWithinLimits(*actions, *name + " " + otherInfo, dialogtext::actionLineTooLong)) {
+        return 0;
     }
-    if (actions->count() >= maxListLines) {
-        return refuse(dialogtext::listFull);
-    }
-    appendLine(*actions, line);
     nameEdit->clear();
     fileEdit->clear();
     paraEdit->clear();
@@ -271,15 +248,13 @@ int OutMessDlg::deleteAction() {
 }
 
 int OutMessDlg::actSelected() {
-    QListWidget* actions = list("OutList3");
-    const int s = selectedRow(*actions);
-    if (s < 0) {
+    const auto parts = splitSelected(*list("OutList3"), 2);
+    if (!parts) {
         return 1;
     }
-    const SplitLine parts = splitLine(lineText(*actions->item(s)), 2);
-    setField(*edit("EnterItem3"), parts.words[0]);
-    setField(*edit("fileEdit"), parts.words[1]);
-    setField(*edit("actParaEdit"), parts.rest);
+    setField(*edit("EnterItem3"), parts->words[0]);
+    setField(*edit("fileEdit"), parts->words[1]);
+    setField(*edit("actParaEdit"), parts->rest);
     return 1;
 }
 
@@ -316,18 +291,9 @@ int OutMessDlg::okClicked() {
             std::make_unique<ICObject>(0, name, otherInfo, static_cast<int16_t>(flag)));
     }
     for (int i = 0; i < actions->count(); ++i) {
-        const QListWidgetItem& item = *actions->item(i);
-        std::string name;
-        std::string otherInfo;
-        if (auto stored = storedTexts(item)) {
-            name = (*stored)[0];
-            otherInfo = (*stored)[1];
-        } else {
-            SplitLine parts = splitLine(lineText(item), 1);
-            name = std::move(parts.words[0]);
-            otherInfo = std::move(parts.rest);
-        }
-        trans->appendAction(std::make_unique<ICObject>(0, name, otherInfo, -1));
+        auto [name, otherInfo] = nameAndRest(*actions->item(i));
+        trans->appendAction(
+            std::make_unique<ICObject>(0, std::move(name), std::move(otherInfo), -1));
     }
     accept();
     modifiedFlag = 1;

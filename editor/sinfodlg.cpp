@@ -17,8 +17,7 @@ namespace {
 const char* registered() {
     static const bool done = [] {
         tarvel::CallbackTable::add<SInfoDlg>("SInfoDlg", "okPressed", &SInfoDlg::okPressed);
-        tarvel::CallbackTable::add<SInfoDlg>("SInfoDlg", "cancelPressed",
-                                             &SInfoDlg::cancelPressed);
+        tarvel::CallbackTable::add<SInfoDlg>("SInfoDlg", "cancelPressed", &SInfoDlg::cancelPressed);
         return true;
     }();
     return done ? "StateInfo" : nullptr;
@@ -27,8 +26,7 @@ const char* registered() {
 }  // namespace
 
 SInfoDlg::SInfoDlg(QWidget* parent, int16_t& ok, State* state)
-    : tarvel::ResourceDialog(parent, QString::fromLatin1(registered()), "SInfoDlg"),
-      state(state) {
+    : tarvel::ResourceDialog(parent, QString::fromLatin1(registered()), "SInfoDlg"), state(state) {
     TVL_CHECK(state != nullptr);
     ok = loaded() ? 1 : 0;
     if (!ok) {

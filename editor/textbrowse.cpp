@@ -3,9 +3,9 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <fstream>
-#include <iterator>
+#include <string_view>
 
+#include "model/filebytes.h"
 #include "platform/latin1.h"
 #include "platform/modal.h"
 
@@ -36,11 +36,12 @@ TextBrowse::TextBrowse(QWidget* parent, const std::string& fileName) : QDialog(p
 }
 
 std::optional<std::string> TextBrowse::readText(const std::string& fileName) {
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) {
+    // A directory or a read error counts as a file that cannot be opened.
+    std::string bytes;
+    std::string error;
+    if (!tarvel::readFileBytes(fileName, bytes, error)) {
         return std::nullopt;
     }
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::string text;
     std::size_t pos = 0;
     while (pos < bytes.size()) {

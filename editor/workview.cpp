@@ -22,8 +22,8 @@
 namespace {
 
 constexpr int stateRadius = 15;
-constexpr int labelOffset = 8;   // the label's top-left corner is at (x - 8, y - 8)
-constexpr int markerHalf = 2;    // markers span (x - 2, y - 2) to (x + 2, y + 2)
+constexpr int labelOffset = 8;  // the label's top-left corner is at (x - 8, y - 8)
+constexpr int markerHalf = 2;   // markers span (x - 2, y - 2) to (x + 2, y + 2)
 constexpr int logicalExtent = 1500;
 // Positions in the diagram's lists are 16-bit.
 constexpr std::size_t maxCount = std::numeric_limits<int16_t>::max();
@@ -38,7 +38,9 @@ QRect spanning(Point a, Point b) {
                  QPoint(std::max(a.x, b.x), std::max(a.y, b.y)));
 }
 
-std::string number(int v) { return std::to_string(v); }
+std::string number(int v) {
+    return std::to_string(v);
+}
 
 }  // namespace
 
@@ -59,9 +61,15 @@ WorkView::~WorkView() = default;
 
 // --- Settings read from the main window ----------------------------------------------------
 
-int16_t WorkView::mode() const { return mainView ? mainView->editMode : 0; }
-bool WorkView::withTurningPoints() const { return mainView && mainView->getTurningPoints() == 1; }
-float WorkView::zoomFactor() const { return mainView ? mainView->zoom : 1.0f; }
+int16_t WorkView::mode() const {
+    return mainView ? mainView->editMode : 0;
+}
+bool WorkView::withTurningPoints() const {
+    return mainView && mainView->getTurningPoints() == 1;
+}
+float WorkView::zoomFactor() const {
+    return mainView ? mainView->zoom : 1.0f;
+}
 
 double WorkView::scale() const {
     const int t = static_cast<int>(zoomFactor() * static_cast<float>(logicalExtent));
@@ -74,7 +82,9 @@ void WorkView::status(const std::string& text) const {
     }
 }
 
-void WorkView::repaintAll() { viewport()->update(); }
+void WorkView::repaintAll() {
+    viewport()->update();
+}
 
 // --- Mapping -------------------------------------------------------------------------------
 
@@ -141,8 +151,8 @@ void WorkView::drawStates(QPainter& painter, const QRect& exposed) const {
         if (!stateBounds(*state, label).intersects(exposed)) {
             continue;
         }
-        painter.drawEllipse(QRect(state->x - stateRadius, state->y - stateRadius,
-                                  2 * stateRadius, 2 * stateRadius));
+        painter.drawEllipse(QRect(state->x - stateRadius, state->y - stateRadius, 2 * stateRadius,
+                                  2 * stateRadius));
         painter.drawText(QPoint(state->x - labelOffset, state->y - labelOffset + ascent),
                          QString::number(state->stateId));
     }
@@ -185,8 +195,8 @@ void WorkView::drawConnections(QPainter& painter, const QRect& exposed) const {
         painter.drawRect(points.front().x - markerHalf, points.front().y - markerHalf,
                          2 * markerHalf, 2 * markerHalf);
         painter.setPen(endPen);
-        painter.drawRect(points.back().x - markerHalf, points.back().y - markerHalf,
-                         2 * markerHalf, 2 * markerHalf);
+        painter.drawRect(points.back().x - markerHalf, points.back().y - markerHalf, 2 * markerHalf,
+                         2 * markerHalf);
     }
 }
 
@@ -464,10 +474,10 @@ int WorkView::finishStraight(Point r) {
         return 0;
     }
     const Point start{startX, startY};
-    addConnection(start, r, {start, r});
+    const bool added = addConnection(start, r, {start, r});
     resetConnection();
     repaintAll();
-    return 1;
+    return added ? 1 : 0;
 }
 
 int WorkView::finishOrthogonal(Point d) {
@@ -481,32 +491,35 @@ int WorkView::finishOrthogonal(Point d) {
         repaintAll();
         return 0;
     }
-    status("Connect: Successful");
     // The last point is the last fixed turning point: d only selects the target state.
-    addConnection(turnPoints.front(), turnPoints.back(), turnPoints);
+    const bool added = addConnection(turnPoints.front(), turnPoints.back(), turnPoints);
+    if (added) {
+        status("Connect: Successful");
+    }
     turnPoints.clear();
     resetConnection();
     repaintAll();
     horizontalLeg = 1;
-    return 1;
+    return added ? 1 : 0;
 }
 
-void WorkView::addConnection(Point from, Point to, std::vector<Point> points) {
+bool WorkView::addConnection(Point from, Point to, std::vector<Point> points) {
     // The source is the state found when the connection started; its position is looked up
     // now, since states may have been added or deleted meanwhile.
     if (model->connections.size() >= maxCount) {
         tarvel::prompts().message("Error", "A diagram holds at most 32767 connections.",
                                   tarvel::Icon::Error);
-        return;
+        return false;
     }
     const auto& states = model->states;
     auto source = std::find_if(states.begin(), states.end(),
                                [this](const auto& s) { return s.get() == sourceState; });
     TVL_CHECK(source != states.end());
-    auto connection = std::make_unique<Connection>(
-        from.x, from.y, to.x, to.y, static_cast<int16_t>(source - states.begin()), hitIndex,
-        sourceState, hitState);
+    auto connection = std::make_unique<Connection>(from.x, from.y, to.x, to.y,
+                                                   static_cast<int16_t>(source - states.begin()),
+                                                   hitIndex, sourceState, hitState);
     connection->points = std::move(points);
     model->addConnection(std::move(connection));
     modifiedFlag = 1;
+    return true;
 }

@@ -84,8 +84,9 @@ private:
     void trackOrthogonal(Point q);
     int finishStraight(Point r);
     int finishOrthogonal(Point d);
-    // Adds the connection from the source to the state found by the last rim test.
-    void addConnection(Point from, Point to, std::vector<Point> points);
+    // Adds the connection from the source to the state found by the last rim test; false after
+    // the error box when the diagram holds all the connections it can.
+    bool addConnection(Point from, Point to, std::vector<Point> points);
 
     // Layers of the drawing, in diagram units, clipped to the exposed rectangle.
     void drawStates(QPainter& painter, const QRect& exposed) const;
@@ -103,7 +104,7 @@ private:
     QRect segmentPixels(Point a, Point b) const;
     void updateState(const State& state);
 
-    int16_t horizontalLeg = 1;     // next leg of a routed connection: 1 horizontal, 0 vertical
+    int16_t horizontalLeg = 1;      // next leg of a routed connection: 1 horizontal, 0 vertical
     std::vector<Point> turnPoints;  // points of the connection being drawn, in order
     int16_t lastStateId = 0;
     int16_t startX = -1;

@@ -10,7 +10,7 @@ class ArchiveObject;
 
 struct ClassEntry {
     std::string_view name;
-    std::string_view base;                      // empty: no base
+    std::string_view base;                       // empty: no base
     std::unique_ptr<ArchiveObject> (*create)();  // null for classes never read from a file
 };
 

@@ -57,16 +57,24 @@ std::string directoryOf(const std::string& path) {
 bool readFileBytes(const std::string& path, std::string& bytes, std::string& error) {
     bytes.clear();
     Fd file;
-    file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: opening a FIFO must not wait for a writer; only regular files are read.
+    file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (file.fd < 0) {
         error = reason("Cannot open the file", path, errno);
         return false;
     }
     struct stat st {};
-    if (::fstat(file.fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        error = reason("Cannot open the file", path, EISDIR);
+    if (::fstat(file.fd, &st) != 0) {
+        error = reason("Cannot open the file", path, errno);
         return false;
     }
+    if (!S_ISREG(st.st_mode)) {
+        // A directory, a device such as /dev/zero or a pipe would block or never end.
+        error = S_ISDIR(st.st_mode) ? reason("Cannot open the file", path, EISDIR)
+                                    : "Cannot open the file " + path + ": not a regular file";
+        return false;
+    }
+    ::fcntl(file.fd, F_SETFL, ::fcntl(file.fd, F_GETFL) & ~O_NONBLOCK);
     // One spare byte lets the read that finds the end of a regular file land without growing.
     std::size_t size =
         S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
@@ -94,7 +102,9 @@ bool readFileBytes(const std::string& path, std::string& bytes, std::string& err
     return true;
 }
 
-bool replaceFileBytes(const std::string& path, std::string_view bytes, std::string& error) {
+bool replaceFileBytes(const std::string& path, std::string_view bytes, std::string& error,
+                      Durability durability) {
+    const bool durable = durability == Durability::Durable;
     if (path.empty()) {
         error = "Cannot write a file without a name";
         return false;
@@ -129,7 +139,7 @@ bool replaceFileBytes(const std::string& path, std::string_view bytes, std::stri
     if (exists && S_ISREG(st.st_mode)) {
         ::fchmod(file.fd, st.st_mode & 07777);
     }
-    bool written = writeAll(file.fd, bytes) && ::fsync(file.fd) == 0;
+    bool written = writeAll(file.fd, bytes) && (!durable || ::fsync(file.fd) == 0);
     int err = errno;
     int fd = file.fd;
     file.fd = -1;
@@ -144,6 +154,9 @@ bool replaceFileBytes(const std::string& path, std::string_view bytes, std::stri
         ::unlink(temp.c_str());
         error = reason("Cannot write the file", path, err);
         return false;
+    }
+    if (!durable) {
+        return true;
     }
     // Make the rename itself durable; a failure here leaves a complete file either way.
     Fd dir;

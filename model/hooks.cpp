@@ -21,7 +21,9 @@ ArchiveReporter archiveReporter = defaultReporter;
 
 }  // namespace
 
-void setCheckHandler(CheckHandler handler) { checkHandler = handler ? handler : defaultCheck; }
+void setCheckHandler(CheckHandler handler) {
+    checkHandler = handler ? handler : defaultCheck;
+}
 
 void failCheck(const char* expression, const char* file, int line) {
     checkHandler(expression, file, line);
@@ -33,6 +35,8 @@ void setArchiveReporter(ArchiveReporter reporter) {
     archiveReporter = reporter ? reporter : defaultReporter;
 }
 
-void reportArchiveError(const std::string& text) { archiveReporter(text); }
+void reportArchiveError(const std::string& text) {
+    archiveReporter(text);
+}
 
 }  // namespace tarvel

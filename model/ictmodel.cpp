@@ -24,6 +24,20 @@ bool nearPoint(int x, int y, const Point& p) {
            y <= int64_t{p.y} + 2;
 }
 
+// Takes the first element identical to element out of the list and hands it over; null when
+// it is absent (or null).
+template <class T>
+std::unique_ptr<T> unlinkFirst(std::vector<std::unique_ptr<T>>& list, T* element) {
+    auto it = std::find_if(list.begin(), list.end(),
+                           [element](const std::unique_ptr<T>& e) { return e.get() == element; });
+    if (!element || it == list.end()) {
+        return nullptr;
+    }
+    std::unique_ptr<T> taken = std::move(*it);
+    list.erase(it);
+    return taken;
+}
+
 }  // namespace
 
 IctModel::~IctModel() {
@@ -41,14 +55,7 @@ int IctModel::addState(std::unique_ptr<State> state) {
 }
 
 std::unique_ptr<State> IctModel::removeState(State* state) {
-    auto it = std::find_if(states.begin(), states.end(),
-                           [state](const std::unique_ptr<State>& s) { return s.get() == state; });
-    if (it == states.end() || !state) {
-        return nullptr;
-    }
-    std::unique_ptr<State> taken = std::move(*it);
-    states.erase(it);
-    return taken;
+    return unlinkFirst(states, state);
 }
 
 int IctModel::addConnection(std::unique_ptr<Connection> connection) {
@@ -57,15 +64,7 @@ int IctModel::addConnection(std::unique_ptr<Connection> connection) {
 }
 
 std::unique_ptr<Connection> IctModel::removeConnection(Connection* connection) {
-    auto it = std::find_if(
-        connections.begin(), connections.end(),
-        [connection](const std::unique_ptr<Connection>& c) { return c.get() == connection; });
-    if (it == connections.end() || !connection) {
-        return nullptr;
-    }
-    std::unique_ptr<Connection> taken = std::move(*it);
-    connections.erase(it);
-    return taken;
+    return unlinkFirst(connections, connection);
 }
 
 int IctModel::removeConnectionsOf(State* state) {
@@ -254,7 +253,8 @@ int IctModel::tryExportTransitions(std::string& error) const {
         c->writeTransitionText(text);
     }
     std::string path = listingFileName();
-    if (!tarvel::replaceFileBytes(path, text.view(), error)) {
+    // The next export writes the listing again: atomic, but not flushed to the disk.
+    if (!tarvel::replaceFileBytes(path, text.view(), error, tarvel::Durability::Regenerated)) {
         error += ".";
         return 0;
     }

@@ -49,8 +49,8 @@ public:
     int removeConnectionsOf(State* state);
 
     // Hit tests in diagram units; on a hit the position goes to index, on a miss it is unchanged.
-    State* stateAtRim(int x, int y, int16_t& index) const;   // 144 <= d^2 <= 361
-    State* stateAtDisc(int x, int y, int16_t& index) const;  // d^2 <= 225
+    State* stateAtRim(int x, int y, int16_t& index) const;         // 144 <= d^2 <= 361
+    State* stateAtDisc(int x, int y, int16_t& index) const;        // d^2 <= 225
     Connection* connectionAtStart(int x, int y, int first) const;  // first point within +-2
     Connection* connectionAtEnds(int x, int y) const;              // first or last point
 

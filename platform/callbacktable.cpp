@@ -49,8 +49,7 @@ bool bindOne(QObject* control, QObject* receiver, const QString& className) {
 
 }  // namespace
 
-void CallbackTable::addEntry(const QString& className, const QString& method,
-                             Callback callback) {
+void CallbackTable::addEntry(const QString& className, const QString& method, Callback callback) {
     table().insert(key(className, method), std::move(callback));
 }
 

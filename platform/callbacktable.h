@@ -19,9 +19,8 @@ public:
     // Registers a member function int T::method() under (className, method).
     template <class T>
     static void add(const QString& className, const QString& method, int (T::*member)()) {
-        addEntry(className, method, [member](QObject* receiver) {
-            return (static_cast<T*>(receiver)->*member)();
-        });
+        addEntry(className, method,
+                 [member](QObject* receiver) { return (static_cast<T*>(receiver)->*member)(); });
     }
     static void addEntry(const QString& className, const QString& method, Callback callback);
     // The entry, or null when (className, method) is not registered.

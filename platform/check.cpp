@@ -27,6 +27,8 @@ std::string checkReportText(const char* expression, const char* file, int line) 
     return std::string("Expression ") + expression + ", File " + name + ", Line " + buffer + "\n";
 }
 
-void installCheckHandler() { setCheckHandler(showAndStop); }
+void installCheckHandler() {
+    setCheckHandler(showAndStop);
+}
 
 }  // namespace tarvel

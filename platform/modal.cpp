@@ -9,7 +9,9 @@ namespace {
 ModalHook modalHook;
 }
 
-void setModalHook(ModalHook hook) { modalHook = std::move(hook); }
+void setModalHook(ModalHook hook) {
+    modalHook = std::move(hook);
+}
 
 int runModal(QDialog& dialog) {
     if (modalHook) {

@@ -1,6 +1,8 @@
 #include "platform/profile.h"
 
+#include <filesystem>
 #include <optional>
+#include <system_error>
 #include <vector>
 
 #include "model/filebytes.h"
@@ -189,6 +191,12 @@ bool writeProfileString(const std::string& file, std::string_view section, std::
                         std::string_view value, std::string& error) {
     std::string bytes;
     if (!readFileBytes(file, bytes, error)) {
+        std::error_code ec;
+        const auto type = std::filesystem::status(file, ec).type();
+        if (type != std::filesystem::file_type::not_found &&
+            type != std::filesystem::file_type::directory) {
+            return false;  // replacing a file that could not be read would lose its other keys
+        }
         bytes.clear();  // a missing file is created
     }
     std::optional<std::string> text = withProfileValue(bytes, section, key, value);

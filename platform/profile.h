@@ -28,8 +28,9 @@ std::string readProfileString(const std::string& file, std::string_view section,
 
 // Sets key in section to value, creating the file, the section and the key when missing; an
 // existing key keeps its place. The file is written beside and renamed over the old one, so a
-// failed write leaves it as it was. False when the file could not be written, or when a name or
-// the value holds a line break (it would change the file's structure); error then says why.
+// failed write leaves it as it was. False when an existing file could not be read or the file
+// could not be written, or when a name or the value holds a line break (it would change the
+// file's structure); error then says why.
 bool writeProfileString(const std::string& file, std::string_view section, std::string_view key,
                         std::string_view value, std::string& error);
 

@@ -25,15 +25,19 @@ Prompts* current = nullptr;
 
 }  // namespace
 
-Prompts& prompts() { return current ? *current : stderrPrompts; }
-void setPrompts(Prompts* p) { current = p; }
+Prompts& prompts() {
+    return current ? *current : stderrPrompts;
+}
+void setPrompts(Prompts* p) {
+    current = p;
+}
 
 void ScriptedPrompts::message(const std::string& caption, const std::string& text, Icon icon) {
     records.push_back({"message", caption, text, Buttons::Ok, Answer::Ok, icon, {}});
 }
 
-Answer ScriptedPrompts::ask(const std::string& caption, const std::string& text,
-                            Buttons buttons, Answer defaultAnswer, Icon icon) {
+Answer ScriptedPrompts::ask(const std::string& caption, const std::string& text, Buttons buttons,
+                            Answer defaultAnswer, Icon icon) {
     records.push_back({"ask", caption, text, buttons, defaultAnswer, icon, {}});
     if (answers.empty()) {
         return defaultAnswer;

@@ -25,8 +25,7 @@ public:
                        Answer defaultAnswer, Icon icon = Icon::Question) = 0;
     // The file-select dialog in its open-file form, starting in dir; the chosen file need not
     // exist. The full path, or nothing when the user cancels.
-    virtual std::optional<std::string> chooseFile(const std::string& title,
-                                                  const std::string& dir,
+    virtual std::optional<std::string> chooseFile(const std::string& title, const std::string& dir,
                                                   const std::string& initialName,
                                                   const std::string& filter) = 0;
 };

@@ -82,7 +82,8 @@ Answer QtPrompts::ask(const std::string& caption, const std::string& text, Butto
 std::optional<std::string> QtPrompts::chooseFile(const std::string& title, const std::string& dir,
                                                  const std::string& initialName,
                                                  const std::string& filter) {
-    QFileDialog dialog(owner(), toQString(title), QFile::decodeName(dir.c_str()), toQString(filter));
+    QFileDialog dialog(owner(), toQString(title), QFile::decodeName(dir.c_str()),
+                       toQString(filter));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);  // the chosen file need not exist
     dialog.setOption(QFileDialog::ReadOnly, false);

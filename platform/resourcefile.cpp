@@ -66,7 +66,9 @@ QString resourceFilePath() {
     return {};
 }
 
-void setResourceSearchDirs(const QStringList& dirs) { searchDirs = dirs; }
+void setResourceSearchDirs(const QStringList& dirs) {
+    searchDirs = dirs;
+}
 
 std::unique_ptr<QWidget> loadForm(const QString& name, QWidget* parent) {
     if (!mount()) {

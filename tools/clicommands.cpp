@@ -46,8 +46,10 @@ void printOverview(std::FILE* out) {
 }
 
 void printCommandUsage(std::FILE* out, const CliCommand& c) {
-    std::fprintf(out, "Usage: tarvel-cli %.*s %.*s\n", static_cast<int>(c.name.size()),
-                 c.name.data(), static_cast<int>(c.arguments.size()), c.arguments.data());
+    // A command without arguments gets no blank after its name.
+    std::fprintf(out, "Usage: tarvel-cli %.*s%s%.*s\n", static_cast<int>(c.name.size()),
+                 c.name.data(), c.arguments.empty() ? "" : " ",
+                 static_cast<int>(c.arguments.size()), c.arguments.data());
 }
 
 bool isHelp(std::string_view arg) {

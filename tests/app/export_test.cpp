@@ -166,6 +166,27 @@ TEST_F(Export, MoreThanFiftyDiagrams) {
     EXPECT_TRUE(contains(readFile("d59.in"), "59:0.50,p // m59\r\n"));
 }
 
+TEST_F(Export, DiagramsSharingAListingNameWriteItInProjectOrder) {
+    // door.gra and door.txt both list into door.in: the later one in the project wins, as when
+    // the listings are written one after the other. The earlier diagrams are the larger ones,
+    // so a listing written out of order would finish last.
+    std::string list;
+    for (int i = 0; i < 12; ++i) {
+        const std::string base = "d" + std::to_string(i);
+        std::vector<Transition> many(400, Transition{{{"early", "0.50 p"}}, {}, {}, {}});
+        saveDiagram(base + ".gra", many);
+        saveDiagram(base + ".txt", {Transition{{{"late" + base, "0.50 p"}}, {}, {}, {}}});
+        list += " " + base + ".gra ./" + base + ".txt";
+    }
+    writeFile("proj.ini", "[Files]\r\nFile_List=" + list + "\r\n");
+    exportProjectFiles();
+    for (int i = 0; i < 12; ++i) {
+        const std::string base = "d" + std::to_string(i);
+        EXPECT_TRUE(contains(readFile(base + ".in"), " // late" + base + "\r\n")) << base;
+        EXPECT_FALSE(contains(readFile(base + ".in"), "early")) << base;
+    }
+}
+
 TEST_F(Export, UnwritableIcDatIsReportedAndListingsAreStillWritten) {
     buildExample();
     std::filesystem::create_directory("ic.dat");

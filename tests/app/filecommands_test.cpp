@@ -27,7 +27,8 @@ protected:
         prompts.records.clear();
     }
     void edit() {
-        model().addState(std::make_unique<State>(static_cast<int16_t>(model().states.size()), 50, 50));
+        model().addState(
+            std::make_unique<State>(static_cast<int16_t>(model().states.size()), 50, 50));
         modifiedFlag = 1;
     }
     std::string title() const { return view->windowTitle().toStdString(); }

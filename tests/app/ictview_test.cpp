@@ -20,10 +20,14 @@ struct ButtonRow {
 };
 
 const ButtonRow topRow[] = {
-    {"New", "Create New IC type file..."},      {"Load", "Load an existing IC type file..."},
-    {"Save", "Save the IC type file..."},       {"StateS", "Simulate IC action..."},
-    {"ZoomI", "Zoom In ..."},                   {"ZoomO", "Zoom Out..."},
-    {"Xin", "Create xx.in output file..."},     {"Exit", "Exit from the application"},
+    {"New", "Create New IC type file..."},
+    {"Load", "Load an existing IC type file..."},
+    {"Save", "Save the IC type file..."},
+    {"StateS", "Simulate IC action..."},
+    {"ZoomI", "Zoom In ..."},
+    {"ZoomO", "Zoom Out..."},
+    {"Xin", "Create xx.in output file..."},
+    {"Exit", "Exit from the application"},
 };
 
 const ButtonRow leftRow[] = {
@@ -164,12 +168,15 @@ TEST_F(MainWindow, MenuOffersTheRegisteredCommandsWithTheirShortcuts) {
         const char* command;
         const char* shortcut;
     } items[] = {
-        {"menuNew", "Ctrl+N"},      {"menuOpen", "Ctrl+O"},   {"menuSave", "Ctrl+S"},
-        {"menuSaveAs", "Ctrl+Shift+S"}, {"menuExit", "Ctrl+Q"}, {"zoomInCB", "Ctrl++"},
-        {"zoomOutCB", "Ctrl+-"},    {"menuAdd", ""},          {"menuDelete", ""},
-        {"menuConnect", ""},        {"menuDeleteL", ""},      {"menuAttrib", ""},
-        {"about", ""},              {"editProject", ""},      {"compileCB", ""},
-        {"SetSimuOptions", ""},     {"simulateCB", ""},
+        {"menuNew", "Ctrl+N"},   {"menuOpen", "Ctrl+O"},
+        {"menuSave", "Ctrl+S"},  {"menuSaveAs", "Ctrl+Shift+S"},
+        {"menuExit", "Ctrl+Q"},  {"zoomInCB", "Ctrl++"},
+        {"zoomOutCB", "Ctrl+-"}, {"menuAdd", ""},
+        {"menuDelete", ""},      {"menuConnect", ""},
+        {"menuDeleteL", ""},     {"menuAttrib", ""},
+        {"about", ""},           {"editProject", ""},
+        {"compileCB", ""},       {"SetSimuOptions", ""},
+        {"simulateCB", ""},
     };
     ASSERT_NE(view->mainMenu, nullptr);
     EXPECT_EQ(view->menuBar(), view->mainMenu);
@@ -226,6 +233,7 @@ TEST_F(MainWindow, ResizingKeepsTheCanvasBetweenTheBars) {
 
 TEST_F(MainWindow, ClosingTheWindowRunsExit) {
     QSignalSpy exited(view.get(), &IctView::exitConfirmed);
+    modifiedFlag = 1;  // a diagram never named goes without a save prompt
     prompts.answers = {tarvel::Answer::No};
     EXPECT_FALSE(view->close());
     EXPECT_TRUE(view->isVisible());

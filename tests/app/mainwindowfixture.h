@@ -2,12 +2,12 @@
 // The real main window over the built resource file, with scripted prompts and the
 // application-wide state reset around each test.
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <gtest/gtest.h>
 #include <memory>
 
 #include "app/appstate.h"

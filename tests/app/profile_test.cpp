@@ -1,6 +1,9 @@
 // The INI reader and writer against hand-written files.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 
 #include "platform/profile.h"
@@ -125,6 +128,21 @@ TEST(Profile, RefusesLineBreaksAndLeavesTheFileAlone) {
     EXPECT_FALSE(tarvel::writeProfileString(dir.file("no/dir/tvl.ini"), "S", "K", "v", error));
     EXPECT_EQ(error, "Cannot write the file " + dir.file("no/dir/tvl.ini") +
                          ": No such file or directory");
+}
+
+TEST(Profile, FileThatCannotBeReadIsNotReplaced) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "the superuser reads every file";
+    }
+    TempWorkDir dir;
+    writeFile(dir.file("tvl.ini"), "[Simulation]\nIC_Manager=a\nMessage_File=m.in\n");
+    std::filesystem::permissions(dir.file("tvl.ini"), std::filesystem::perms::owner_write);
+    std::string error;
+    EXPECT_FALSE(
+        tarvel::writeProfileString(dir.file("tvl.ini"), "Simulation", "IC_Manager", "b", error));
+    EXPECT_EQ(error, "Cannot open the file " + dir.file("tvl.ini") + ": Permission denied");
+    std::filesystem::permissions(dir.file("tvl.ini"), std::filesystem::perms::owner_all);
+    EXPECT_EQ(readFile(dir.file("tvl.ini")), "[Simulation]\nIC_Manager=a\nMessage_File=m.in\n");
 }
 
 TEST(Profile, TextFormsAgreeWithTheFileForms) {

@@ -39,44 +39,6 @@ void writeScript(const std::string& path, const std::string& body) {
 #include "model/ictmodel.h"
 
 namespace projecttest {
-namespace {
-
-std::string visible(const std::string& bytes) {
-    std::string out;
-    for (char c : bytes) {
-        switch (c) {
-            case '\r':
-                out += "\\r";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
-}  // namespace
-
-::testing::AssertionResult sameBytes(const std::string& expected, const std::string& actual) {
-    if (expected == actual) {
-        return ::testing::AssertionSuccess();
-    }
-    std::size_t i = 0;
-    while (i < expected.size() && i < actual.size() && expected[i] == actual[i]) {
-        ++i;
-    }
-    std::size_t from = i < 40 ? 0 : i - 40;
-    return ::testing::AssertionFailure()
-           << "first difference at byte " << i << " (sizes " << expected.size() << " and "
-           << actual.size() << ")\n  expected: ..." << visible(expected.substr(from, 100))
-           << "\n  actual:   ..." << visible(actual.substr(from, 100));
-}
 
 void saveDiagram(const std::string& path, const std::vector<Transition>& transitions) {
     const auto parent = std::filesystem::path(path).parent_path();

@@ -30,14 +30,15 @@ void writeScript(const std::string& path, const std::string& body);
 
 }  // namespace projecttest
 
-#include <gtest/gtest.h>
 #include <cstdint>
 #include <vector>
+
+#include "model/modeltestsupport.h"
 
 namespace projecttest {
 
 // Equal bytes, or a failure that shows both sides around the first difference.
-::testing::AssertionResult sameBytes(const std::string& expected, const std::string& actual);
+using modeltest::sameBytes;
 
 // A diagram built for a test: every transition on one connection from state 1 to state 2.
 struct Item {

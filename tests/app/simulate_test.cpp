@@ -161,3 +161,13 @@ TEST_F(Simulate, CancelEndsTheWaitWithoutShowingTheOutput) {
     EXPECT_EQ(progressWindow(), nullptr);
     EXPECT_EQ(std::filesystem::current_path(), before);
 }
+
+TEST_F(Simulate, StaleMarkerThatCannotBeDeletedIsReportedBeforeAnythingStarts) {
+    writeScript("aic", icManager);
+    writeFile("_end/keep", "");  // a directory with something in it cannot be deleted
+    EXPECT_EQ(simulate(), 0);
+    EXPECT_EQ(boxes(), std::vector<std::string>{"Error|Cannot delete the file " +
+                                                canonical(dir.path()) + "/_end."});
+    EXPECT_FALSE(exists("args.log"));
+    EXPECT_EQ(browsers, 0);
+}

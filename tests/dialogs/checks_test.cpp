@@ -13,7 +13,8 @@ using namespace driver;
 
 namespace {
 
-// Builds the dialog, removes the control as a broken form would lack it, and runs the step.
+// Builds the dialog, removes the control as a broken form would lack it (none when control is
+// null), and runs the step.
 template <class Dialog>
 void withoutControl(const char* control, std::function<void(Dialog&)> step, Connection* conn,
                     OneTrans* trans) {
@@ -24,7 +25,9 @@ void withoutControl(const char* control, std::function<void(Dialog&)> step, Conn
     } else {
         dialog = std::make_unique<Dialog>(nullptr, ok, trans);
     }
-    delete dialog->template findChild<QWidget*>(QString::fromLatin1(control));
+    if (control) {
+        delete dialog->template findChild<QWidget*>(QString::fromLatin1(control));
+    }
     step(*dialog);
 }
 
@@ -53,7 +56,7 @@ TEST_F(InternalChecks, MissingListBoxesNameTheirCondition) {
         {"transitions of no connection",
          [&] {
              withoutControl<STDlg>(
-                 "", [](STDlg& d) { d.deleteItem(); }, nullptr, nullptr);
+                 nullptr, [](STDlg& d) { d.deleteItem(); }, nullptr, nullptr);
          },
          "Expression transList!=NULL, File stdlg\\.cpp"},
         {"input messages",

@@ -272,6 +272,24 @@ TEST_F(InputMessageDialog, PredicateOverALineIsRefused) {
     EXPECT_EQ(errors(), QStringList({"The predicate is longer than 149 characters!"}));
 }
 
+TEST_F(InputMessageDialog, AddToAFullListIsRefused) {
+    open([&](QDialog& d) {
+        for (const char* name : {"inList", "preList"}) {
+            QListWidget& full = list(d, name);
+            for (int i = 0; i < 32767; ++i) {
+                full.addItem(QStringLiteral("x"));
+            }
+        }
+        addMessage(d, "m", "0", "");
+        addPredicate(d, "p");
+        EXPECT_EQ(list(d, "inList").count(), 32767);
+        EXPECT_EQ(list(d, "preList").count(), 32767);
+        EXPECT_EQ(edit(d, "nameEdit").text(), "m");  // nothing is lost on refusal
+    });
+    EXPECT_EQ(errors(), QStringList({"The list is full (at most 32767 lines)!",
+                                     "The list is full (at most 32767 lines)!"}));
+}
+
 TEST_F(InputMessageDialog, StoredTextsThatWouldNotSurviveSplittingComeBackWhole) {
     const std::string longInfo = "0.50 " + std::string(120, 'p');
     trans.appendInMessage(std::make_unique<ICObject>(0, "two words", "0.10 a"));

@@ -311,7 +311,7 @@ TEST_F(OutputMessageDialog, InputBeyondTheLimitsIsRefusedWithAReport) {
         {"action line", "", "", "", QString(60, 'a'), QString(45, 'f'), QString(45, 'x'),
          "The action line would be longer than 149 characters!"},
         {"parameters outside Latin-1", "", "", "", "a", "f", QString::fromUtf8("\u2192"),
-         "The parameters holds a character outside Latin-1, which cannot be stored!"},
+         "The parameter text holds a character outside Latin-1, which cannot be stored!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

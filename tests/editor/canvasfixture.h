@@ -3,13 +3,13 @@
 // dialog, which also enables the editing buttons), and helpers that press, move, release and
 // double-click on the canvas viewport at diagram points.
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QPaintEvent>
 #include <QRegion>
 #include <QTemporaryDir>
 #include <QTest>
-#include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
@@ -138,9 +138,8 @@ protected:
             }
             return static_cast<int16_t>(-1);
         };
-        auto c = std::make_unique<Connection>(points.front().x, points.front().y,
-                                              points.back().x, points.back().y, index(from),
-                                              index(to), from, to);
+        auto c = std::make_unique<Connection>(points.front().x, points.front().y, points.back().x,
+                                              points.back().y, index(from), index(to), from, to);
         c->points = std::move(points);
         model->addConnection(std::move(c));
         return model->connections.back().get();

@@ -2,6 +2,7 @@
 // at pixel positions, checked on the model, the status text and what gets repainted.
 #include <QDialog>
 #include <QScrollBar>
+#include <functional>
 
 #include "canvasfixture.h"
 #include "platform/modal.h"
@@ -60,6 +61,46 @@ TEST_F(EditModes, AddStateRefusesWhatSixteenBitsCannotHold) {
     click(200, 200);
     EXPECT_EQ(model->states.size(), 32767u);
     EXPECT_EQ(prompts.records.back().text, "A diagram holds at most 32767 states.");
+}
+
+TEST_F(EditModes, ConnectionBeyondSixteenBitsIsRefusedAndNotReportedAsMade) {
+    State* a = addState(0, 100, 100);
+    addState(1, 300, 100);
+    for (int i = 0; i < 32767; ++i) {
+        addConnection(a, a, {{0, 0}});
+    }
+    const struct {
+        const char* kind;
+        std::function<void()> draw;
+    } cases[] = {
+        {"straight",
+         [this] {
+             select("Connect");
+             press(115, 100);
+             move(200, 100);
+             release(285, 100);
+         }},
+        {"turning points",
+         [this] {
+             select("TConnect");
+             click(115, 100);
+             move(200, 110);
+             move(285, 120);
+             doubleClick(285, 100);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        prompts.records.clear();
+        c.draw();
+        EXPECT_EQ(model->connections.size(), 32767u);
+        ASSERT_EQ(prompts.records.size(), 1u);
+        EXPECT_EQ(prompts.records[0].caption, "Error");
+        EXPECT_EQ(prompts.records[0].text, "A diagram holds at most 32767 connections.");
+        EXPECT_NE(status(), "Connect: Successful");
+        EXPECT_EQ(modifiedFlag, 0);
+        EXPECT_FALSE(canvas->connectionInProgress());
+    }
 }
 
 TEST_F(EditModes, AddingAStateRepaintsOnlyThatState) {
@@ -130,14 +171,15 @@ struct Offset {
 
 TEST_F(EditModes, RimBoundariesThroughRealPresses) {
     const Offset cases[] = {
-        {"12 right", 12, 0, true},   {"19 below", 0, 19, true},   {"11 left", -11, 0, false},
+        {"12 right", 12, 0, true},   {"19 below", 0, 19, true},    {"11 left", -11, 0, false},
         {"20 above", 0, -20, false}, {"diagonal 15", 9, 12, true}, {"centre", 0, 0, false},
     };
     addState(0, 200, 200);
     select("Connect");
     for (const Offset& c : cases) {
         press(200 + c.dx, 200 + c.dy);
-        EXPECT_EQ(status(), c.hit ? "Connect: Making Connection..." : "Connect: < Illegal Selection!> ")
+        EXPECT_EQ(status(),
+                  c.hit ? "Connect: Making Connection..." : "Connect: < Illegal Selection!> ")
             << c.name;
         release(200 + c.dx, 200 + c.dy);
     }
@@ -146,7 +188,7 @@ TEST_F(EditModes, RimBoundariesThroughRealPresses) {
 
 TEST_F(EditModes, DiscBoundariesThroughRealPresses) {
     const Offset cases[] = {
-        {"16 right", 16, 0, false}, {"diagonal 16", 0, -16, false}, {"15 right", 15, 0, true},
+        {"16 right", 16, 0, false},    {"diagonal 16", 0, -16, false}, {"15 right", 15, 0, true},
         {"diagonal 15", -9, 12, true}, {"centre", 0, 0, true},
     };
     select("DeleteS");
@@ -430,6 +472,8 @@ TEST_F(EditModes, SpecifyTransitionOpensOnlyOnTheStartMarker) {
     click(200, 300);  // end marker
     click(150, 100);  // line
     EXPECT_TRUE(opened.empty());
+    click(101, 102);  // start marker
+    EXPECT_EQ(opened, std::vector<QString>{"STranD"});
     EXPECT_EQ(model->connections.size(), 1u);
 }
 

@@ -42,13 +42,13 @@ TEST_F(Painting, StatesConnectionsAndMarkersAtZoomOneAndTwo) {
         const QImage image = render();
         EXPECT_EQ(at(image, 45, 60, z), WorkView::stateColour);   // left of the rim of A
         EXPECT_EQ(at(image, 200, 45, z), WorkView::stateColour);  // top of the rim of B
-        EXPECT_EQ(at(image, 50, 70, z), paper());                  // inside A, off its label
+        EXPECT_EQ(at(image, 50, 70, z), paper());                 // inside A, off its label
         EXPECT_EQ(at(image, 58, 75, z), WorkView::startColour);   // start square's left edge
         EXPECT_EQ(at(image, 60, 73, z), WorkView::startColour);   // ... and top edge
-        EXPECT_EQ(at(image, 60, 75, z), paper());                  // filled with the window colour
+        EXPECT_EQ(at(image, 60, 75, z), paper());                 // filled with the window colour
         EXPECT_EQ(at(image, 202, 75, z), WorkView::endColour);    // end square's right edge
         EXPECT_EQ(at(image, 200, 77, z), WorkView::endColour);
-        EXPECT_EQ(at(image, 130, 120, z), ink());                  // a point of a segment
+        EXPECT_EQ(at(image, 130, 120, z), ink());  // a point of a segment
         EXPECT_EQ(at(image, 60, 100, z), ink());
         EXPECT_EQ(at(image, 130, 100, z), paper());
     }

@@ -58,8 +58,9 @@ TEST_F(StateInfo, ScanRules) {
         const char* typed;
         int16_t id;
     } cases[] = {
-        {"  12", 12}, {"12abc", 12}, {"abc", 7}, {"", 7}, {"-3", -3}, {"+5", 5},
-        {"\t 4 2", 4}, {"- 3", 7}, {"9", 9} /* another state's id is accepted */,
+        {"  12", 12},     {"12abc", 12},      {"abc", 7},
+        {"", 7},          {"-3", -3},         {"+5", 5},
+        {"\t 4 2", 4},    {"- 3", 7},         {"9", 9} /* another state's id is accepted */,
         {"32767", 32767}, {"-32768", -32768},
     };
     for (const auto& c : cases) {

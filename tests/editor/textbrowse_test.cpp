@@ -1,11 +1,12 @@
 // The text browser: how a file becomes the shown text, and the dialog around it.
+#include <gtest/gtest.h>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "editor/textbrowse.h"
 #include "platform/modal.h"
@@ -44,6 +45,7 @@ TEST(TextBrowseText, LinesBecomePiecesOfAtMost79WithCrLf) {
         EXPECT_EQ(*text, c.text) << c.name;
     }
     EXPECT_FALSE(TextBrowse::readText(dir.filePath("missing").toStdString()).has_value());
+    EXPECT_FALSE(TextBrowse::readText(dir.path().toStdString()).has_value());  // a directory
 }
 
 TEST(TextBrowseDialog, ShowsTheFileReadOnlyUntilOk) {
@@ -51,6 +53,7 @@ TEST(TextBrowseDialog, ShowsTheFileReadOnlyUntilOk) {
     const std::string path = write(dir, "tmpfile", "first\n\nthird\n");
     QString title, shown;
     bool readOnly = false;
+    bool focused = false;
     int result = -1;
     tarvel::ScopedModalHook hook([&](QDialog& d) {
         title = d.windowTitle();
@@ -58,6 +61,7 @@ TEST(TextBrowseDialog, ShowsTheFileReadOnlyUntilOk) {
         ASSERT_NE(text, nullptr);
         shown = text->toPlainText();
         readOnly = text->isReadOnly();
+        focused = d.focusWidget() == text;
         QObject::connect(&d, &QDialog::finished, [&](int r) { result = r; });
         d.findChild<QPushButton*>("Ok")->click();
     });
@@ -65,16 +69,20 @@ TEST(TextBrowseDialog, ShowsTheFileReadOnlyUntilOk) {
     EXPECT_EQ(title, QString::fromStdString(path));
     EXPECT_EQ(shown, "first\n\nthird\n");
     EXPECT_TRUE(readOnly);
+    EXPECT_TRUE(focused);
     EXPECT_EQ(result, QDialog::Accepted);
 }
 
-TEST(TextBrowseDialog, MissingFileShowsNothing) {
+TEST(TextBrowseDialog, MissingFileOrADirectoryShowsNothing) {
     QTemporaryDir dir;
-    int opened = 0;
-    tarvel::ScopedModalHook hook([&](QDialog&) { ++opened; });
-    TextBrowse browse(nullptr, dir.filePath("tmpfile").toStdString());
-    EXPECT_EQ(opened, 0);
-    EXPECT_FALSE(browse.isVisible());
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
+    for (const char* name : {"tmpfile", "folder"}) {
+        int opened = 0;
+        tarvel::ScopedModalHook hook([&](QDialog&) { ++opened; });
+        TextBrowse browse(nullptr, dir.filePath(name).toStdString());
+        EXPECT_EQ(opened, 0) << name;
+        EXPECT_FALSE(browse.isVisible()) << name;
+    }
 }
 
 }  // namespace

@@ -4,13 +4,17 @@
 
 #include <sys/resource.h>
 
+#include <sys/stat.h>
+
 #include "model/ictmodel.h"
 #include "modeltestsupport.h"
 
 namespace {
 
 const std::string crlf = "\r\n";
-std::string num(long n) { return std::to_string(n) + crlf; }
+std::string num(long n) {
+    return std::to_string(n) + crlf;
+}
 
 // Loads bytes from a file the way the editor does.
 IctModel& loadBytes(IctModel& model, const modeltest::TempDir& dir, const std::string& bytes) {
@@ -74,6 +78,21 @@ TEST(HostileFiles, HundredMegabytesOfDigitsLoadsAsAnEmptyOrBoundedDiagram) {
     loadBytes(model, dir, bytes);
     EXPECT_LE(model.states.size(), 32767u);
     EXPECT_LE(model.connections.size(), 32767u);
+}
+
+TEST(HostileFiles, SpecialFilesAreRefusedWithoutBlockingOrEndlessReading) {
+    // A pipe with no writer would block the open; /dev/zero never ends.
+    modeltest::TempDir dir;
+    const std::string fifo = dir.path("pipe.gra");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, std::string("/dev/zero"), dir.path("")}) {
+        SCOPED_TRACE(path);
+        IctModel model;
+        model.addState(std::make_unique<State>(1, 2, 3));
+        model.setFileName(path);
+        EXPECT_EQ(model.loadFromFile(), 0);
+        EXPECT_TRUE(model.states.empty());
+    }
 }
 
 }  // namespace

@@ -24,8 +24,8 @@ void buildLarge(IctModel& model, int states) {
     }
     for (int i = 0; i + 1 < states; ++i) {
         auto c = std::make_unique<Connection>(0, 0, 1, 1, static_cast<int16_t>(i),
-                                              static_cast<int16_t>(i + 1),
-                                              model.states[i].get(), model.states[i + 1].get());
+                                              static_cast<int16_t>(i + 1), model.states[i].get(),
+                                              model.states[i + 1].get());
         c->points = {{0, 0}, {1, 1}};
         auto t = std::make_unique<OneTrans>();
         t->appendInMessage(std::make_unique<ICObject>(0, "message", "0.50 parameter"));
@@ -96,7 +96,9 @@ TEST_F(SaveSafety, DiskFullPartWayKeepsThePreviousFileAndLeavesNoTemporary) {
     int result = inChild([this] {
         // Every write beyond 64 KiB fails, as on a full disk.
         ::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limit {65536, 65536};
+        struct rlimit limit {
+            65536, 65536
+        };
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
             return 1;
         }

@@ -13,7 +13,9 @@ TEST(Check, FailedCheckShowsTheBoxTextAndStops) {
         {
             tarvel::installCheckHandler();
             int* p = nullptr;
+            // clang-format off
             TVL_CHECK(p!=NULL);
+            // clang-format on
         },
         "ASSERTION FAILED: Expression p!=NULL, File check_test.cpp, Line");
 }

@@ -1,4 +1,5 @@
 // The resource file lookup, loading dialogs by name and binding their controls to callbacks.
+#include <gtest/gtest.h>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -7,7 +8,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "platform/callbacktable.h"
 #include "platform/modal.h"
@@ -50,7 +50,8 @@ class ResourceFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        ASSERT_TRUE(QFile::copy(testsupport::buildDir() + "/probe.vrf", dir.filePath("ictype.vrf")));
+        ASSERT_TRUE(
+            QFile::copy(testsupport::buildDir() + "/probe.vrf", dir.filePath("ictype.vrf")));
         tarvel::setResourceSearchDirs({dir.path()});
     }
     void TearDown() override { tarvel::setResourceSearchDirs({}); }
