@@ -166,6 +166,10 @@ private:
     sighandler_t oldHandler = SIG_DFL;
 };
 
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << name(c.failure) << " " << name(c.command);
+}
+
 class NoLostDiagram : public MainWindowTest, public ::testing::WithParamInterface<Case> {
 protected:
     void TearDown() override {
