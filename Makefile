@@ -15,7 +15,7 @@ PACKAGES := cmake make ninja-build g++ pkg-config \
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps build run test bench check-sanitize fuzz screenshot clean
+.PHONY: all deps build run test bench check-sanitize check-random fuzz screenshot clean
 
 all: build
 
@@ -45,23 +45,44 @@ bench: build
 screenshot: build
 	BUILD=$(CURDIR)/$(BUILD) scripts/screenshot.sh
 
-# The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer.
+# The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer. Every report, also
+# one from a child process, lands in build-asan/sanitizer/; the target fails when a test fails or
+# any report was written. Leaks count, except those tests/lsan.supp names (Qt's graphics stack).
+SANITIZER_LOGS = $(CURDIR)/build-asan/sanitizer
 check-sanitize: deps
 	cmake -S . -B build-asan -G Ninja -DTARVEL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 	cmake --build build-asan -j $(JOBS)
-	cd build-asan && QT_QPA_PLATFORM=offscreen \
-	  ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
-	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
+	rm -rf $(SANITIZER_LOGS) && mkdir -p -m 1777 $(SANITIZER_LOGS)  # children run as nobody report too
+	@cd build-asan && QT_QPA_PLATFORM=offscreen \
+	  ASAN_OPTIONS=detect_leaks=1:log_path=$(SANITIZER_LOGS)/asan \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:log_path=$(SANITIZER_LOGS)/ubsan \
+	  ctest --output-on-failure -j $(JOBS); status=$$?; \
+	  reports=$$(find $(SANITIZER_LOGS) -type f | wc -l); \
+	  for f in $$(find $(SANITIZER_LOGS) -type f); do echo "== $$f"; cat "$$f"; done; \
+	  echo "sanitizer reports: $$reports"; \
+	  [ $$status -eq 0 ] && [ $$reports -eq 0 ]
+
+# Long random editing sessions (the suite runs a short one). A failure names its seed and step;
+# replay it with RANDOM_SEED=<seed> RANDOM_SESSIONS=1 RANDOM_STEPS=<step>.
+RANDOM_SEED ?= 1
+RANDOM_SESSIONS ?= 40
+RANDOM_STEPS ?= 5000
+check-random: build
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen TARVEL_RANDOM_SEED=$(RANDOM_SEED) \
+	  TARVEL_RANDOM_SESSIONS=$(RANDOM_SESSIONS) TARVEL_RANDOM_STEPS=$(RANDOM_STEPS) \
+	  ./test_editor --gtest_filter='RandomSession.*'
 
 # Every fuzz target for FUZZ_SECONDS each (CI uses 60).
 FUZZ_SECONDS ?= 60
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DTARVEL_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build build-fuzz -j $(JOBS) --target fuzz_all
-	@for f in build-fuzz/fuzz_*; do \
+	@mkdir -p build-fuzz/artifacts; for f in build-fuzz/fuzz_*; do \
 	  [ -x "$$f" ] || continue; n=$$(basename $$f); mkdir -p build-fuzz/corpus/$$n; \
 	  seeds=tests/data/fuzz/$${n#fuzz_}; [ -d $$seeds ] || seeds=; \
-	  echo "== $$n"; $$f -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 -timeout=10 build-fuzz/corpus/$$n $$seeds || exit 1; \
+	  echo "== $$n"; $$f -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 -timeout=10 \
+	    -artifact_prefix=build-fuzz/artifacts/$$n- build-fuzz/corpus/$$n $$seeds || exit 1; \
 	done
 
 clean:

@@ -11,6 +11,7 @@
 #include "platform/callbacktable.h"
 #include "platform/latin1.h"
 #include "platform/prompts.h"
+#include "platform/showntext.h"
 
 namespace {
 
@@ -28,6 +29,22 @@ QWidget* withCallbacks(QWidget* parent) {
     return parent;
 }
 
+// An entry as the list shows it: a name too long to lay out in reasonable time is shown by its
+// two ends and rides along whole, so that OK writes it back as it was read.
+void appendEntry(QListWidget& list, const std::string& entry) {
+    const QString shown = tarvel::shownText(entry);
+    auto* item = new QListWidgetItem(shown);
+    if (shown != tarvel::toQString(entry)) {
+        item->setData(Qt::UserRole, tarvel::toQString(entry));
+    }
+    list.addItem(item);
+}
+
+std::string entryText(const QListWidgetItem& item) {
+    const QVariant whole = item.data(Qt::UserRole);
+    return tarvel::fromQString(whole.isValid() ? whole.toString() : item.text());
+}
+
 }  // namespace
 
 ProjectFileDlg::ProjectFileDlg(QWidget* parent)
@@ -42,7 +59,7 @@ ProjectFileDlg::ProjectFileDlg(QWidget* parent)
     TVL_CHECK(nameEdit != nullptr);
     fileList->setSortingEnabled(false);
     for (const std::string& entry : readFileList(projectFile)) {
-        fileList->addItem(tarvel::toQString(entry));
+        appendEntry(*fileList, entry);
     }
 }
 
@@ -62,7 +79,7 @@ int ProjectFileDlg::add() {
         tarvel::prompts().message("Error", notLatin1Text, tarvel::Icon::Error);
         return 0;
     }
-    fileList->addItem(text);
+    appendEntry(*fileList, tarvel::fromQString(text));
     return 1;
 }
 
@@ -86,7 +103,7 @@ int ProjectFileDlg::okPressed() {
     std::vector<std::string> entries;
     entries.reserve(static_cast<std::size_t>(fileList->count()));
     for (int i = 0; i < fileList->count(); ++i) {
-        entries.push_back(tarvel::fromQString(fileList->item(i)->text()));
+        entries.push_back(entryText(*fileList->item(i)));
     }
     std::string error;
     if (!writeFileList(projectFile, entries, error)) {

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 
 #include "platform/latin1.h"
+#include "platform/showntext.h"
 
 namespace tarvel {
 namespace {
@@ -50,7 +51,8 @@ QWidget* QtPrompts::owner() const {
 }
 
 void QtPrompts::message(const std::string& caption, const std::string& text, Icon icon) {
-    QMessageBox box(toQt(icon), toQString(caption), toQString(text), QMessageBox::Ok, owner());
+    QMessageBox box(toQt(icon), toQString(caption), shownText(text), QMessageBox::Ok, owner());
+    box.setTextFormat(Qt::PlainText);  // names from files are never markup
     box.exec();
 }
 
@@ -62,7 +64,8 @@ Answer QtPrompts::ask(const std::string& caption, const std::string& text, Butto
     } else if (buttons == Buttons::YesNoCancel) {
         set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     }
-    QMessageBox box(toQt(icon), toQString(caption), toQString(text), set, owner());
+    QMessageBox box(toQt(icon), toQString(caption), shownText(text), set, owner());
+    box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(toQt(defaultAnswer));
     switch (box.exec()) {
         case QMessageBox::Yes:

@@ -1,0 +1,20 @@
+#pragma once
+// Texts as they are shown in message boxes and list entries. Qt lays a run of characters that
+// has no white space out as one unbreakable piece: a path of a megabyte in an error box took
+// seconds to appear and made a box far wider than any screen. Only what is shown is shortened;
+// stored texts and file contents never pass through here.
+
+#include <QString>
+#include <string_view>
+
+namespace tarvel {
+
+// The text as Latin-1, with every run of more than longRun characters without white space
+// shown by its first and last keptEnds characters around " ... ", and a text that is still
+// longer than longText shown by its two ends likewise.
+inline constexpr std::size_t longRun = 120;
+inline constexpr std::size_t keptEnds = 50;
+inline constexpr std::size_t longText = 4000;
+QString shownText(std::string_view text);
+
+}  // namespace tarvel
