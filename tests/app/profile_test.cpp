@@ -1,5 +1,6 @@
 // The INI reader and writer against hand-written files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <unistd.h>
 
@@ -140,8 +141,18 @@ TEST(Profile, RefusesLineBreaksAndLeavesTheFileAlone) {
 }
 
 TEST(Profile, FileThatCannotBeReadIsNotReplaced) {
+    {
+        // Something that is there but is no readable file: it must stay what it is.
+        TempWorkDir dir;
+        ASSERT_EQ(::mkfifo(dir.file("tvl.ini").c_str(), 0600), 0);
+        std::string error;
+        EXPECT_FALSE(tarvel::writeProfileString(dir.file("tvl.ini"), "Simulation", "IC_Manager",
+                                                "b", error));
+        EXPECT_EQ(error, "Cannot open the file " + dir.file("tvl.ini") + ": not a regular file");
+        EXPECT_TRUE(std::filesystem::is_fifo(dir.file("tvl.ini")));
+    }
     if (::geteuid() == 0) {
-        GTEST_SKIP() << "the superuser reads every file";
+        return;  // the superuser reads every file whatever its permissions
     }
     TempWorkDir dir;
     writeFile(dir.file("tvl.ini"), "[Simulation]\nIC_Manager=a\nMessage_File=m.in\n");
