@@ -51,18 +51,18 @@ void saveDiagram(const std::string& path, const std::vector<Transition>& transit
     auto c = std::make_unique<Connection>(115, 50, 185, 50, 0, 1, model.states[0].get(),
                                           model.states[1].get());
     c->points = {{115, 50}, {185, 50}};
-    for (const Transition& spec : transitions) {
+    for (const Transition& wanted : transitions) {
         auto t = std::make_unique<OneTrans>();
-        for (const Item& i : spec.in) {
+        for (const Item& i : wanted.in) {
             t->appendInMessage(std::make_unique<ICObject>(i.id, i.name, i.otherInfo));
         }
-        for (std::size_t k = 0; k < spec.out.size(); ++k) {
-            const Item& o = spec.out[k];
+        for (std::size_t k = 0; k < wanted.out.size(); ++k) {
+            const Item& o = wanted.out[k];
             t->appendOutMessage(std::make_unique<ICObject>(o.id, o.name, o.otherInfo, 1));
-            Item ic = k < spec.ics.size() ? spec.ics[k] : Item{"#null", "", -1};
+            Item ic = k < wanted.ics.size() ? wanted.ics[k] : Item{"#null", "", -1};
             t->appendOutIC(std::make_unique<ICObject>(ic.id, ic.name, ic.otherInfo));
         }
-        for (const Item& a : spec.actions) {
+        for (const Item& a : wanted.actions) {
             t->appendAction(std::make_unique<ICObject>(a.id, a.name, a.otherInfo));
         }
         c->transitions.push_back(std::move(t));
