@@ -60,4 +60,12 @@ std::optional<std::string> ScriptedPrompts::chooseFile(const std::string& title,
     return f;
 }
 
+std::vector<std::string> ScriptedPrompts::shown() const {
+    std::vector<std::string> out;
+    for (const Record& r : records) {
+        out.push_back(r.caption + "|" + r.text);
+    }
+    return out;
+}
+
 }  // namespace tarvel

@@ -61,6 +61,9 @@ public:
     // Results of the next file dialogs, in order (nullopt = Cancel); empty script cancels.
     std::deque<std::optional<std::string>> files;
     std::vector<Record> records;
+
+    // Every box shown so far as "caption|text", for comparing with an expected list.
+    std::vector<std::string> shown() const;
 };
 
 // Installs a ScriptedPrompts for the lifetime of the object (tests).

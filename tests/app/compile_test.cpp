@@ -56,13 +56,7 @@ protected:
         b->click();
     }
 
-    std::vector<std::string> boxes() const {
-        std::vector<std::string> out;
-        for (const auto& r : prompts.records) {
-            out.push_back(r.caption + "|" + r.text);
-        }
-        return out;
-    }
+    std::vector<std::string> boxes() const { return prompts.shown(); }
 
     projecttest::TempWorkDir dir;
     tarvel::ScopedScriptedPrompts prompts;

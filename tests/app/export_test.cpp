@@ -32,13 +32,7 @@ bool contains(const std::string& text, const std::string& part) {
 
 class Export : public ::testing::Test {
 protected:
-    std::vector<std::string> boxes() const {
-        std::vector<std::string> out;
-        for (const auto& r : prompts.records) {
-            out.push_back(r.caption + "|" + r.text);
-        }
-        return out;
-    }
+    std::vector<std::string> boxes() const { return prompts.shown(); }
 
     projecttest::TempWorkDir dir;  // the working directory; default settings: D is "."
     tarvel::ScopedScriptedPrompts prompts;

@@ -61,13 +61,7 @@ protected:
         return shown;
     }
 
-    std::vector<std::string> messages() const {
-        std::vector<std::string> out;
-        for (const auto& r : prompts.records) {
-            out.push_back(r.caption + "|" + r.text);
-        }
-        return out;
-    }
+    std::vector<std::string> messages() const { return prompts.shown(); }
 
     projecttest::TempWorkDir dir;
     tarvel::ScopedScriptedPrompts prompts;

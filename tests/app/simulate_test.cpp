@@ -65,13 +65,7 @@ protected:
         return runSimulateCommand(window);
     }
 
-    std::vector<std::string> boxes() const {
-        std::vector<std::string> out;
-        for (const auto& r : prompts.records) {
-            out.push_back(r.caption + "|" + r.text);
-        }
-        return out;
-    }
+    std::vector<std::string> boxes() const { return prompts.shown(); }
 
     std::string canonical(const std::string& path) const {
         return std::filesystem::canonical(path).string();
