@@ -8,6 +8,7 @@
 #include "model/filebytes.h"
 #include "platform/latin1.h"
 #include "platform/modal.h"
+#include "platform/textfile.h"
 
 TextBrowse::TextBrowse(QWidget* parent, const std::string& fileName) : QDialog(parent) {
     setObjectName(QStringLiteral("TextBrowse"));
@@ -43,22 +44,15 @@ std::optional<std::string> TextBrowse::readText(const std::string& fileName) {
         return std::nullopt;
     }
     std::string text;
-    std::size_t pos = 0;
-    while (pos < bytes.size()) {
-        std::size_t end = bytes.find('\n', pos);
-        const bool lastLine = end == std::string::npos;
-        std::string_view line(bytes.data() + pos, (lastLine ? bytes.size() : end) - pos);
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
+    for (const std::string& whole : tarvel::splitLines(bytes)) {
         // A line of exactly a multiple of 79 characters gives no empty piece after it.
+        std::string_view line(whole);
         do {
             std::string_view piece = line.substr(0, pieceLength);
             text.append(piece);
             text.append("\r\n");
             line.remove_prefix(piece.size());
         } while (!line.empty());
-        pos = lastLine ? bytes.size() : end + 1;
     }
     return text;
 }
