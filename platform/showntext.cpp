@@ -2,14 +2,11 @@
 
 #include <string>
 
+#include "model/wordreader.h"
 #include "platform/latin1.h"
 
 namespace tarvel {
 namespace {
-
-bool isWhite(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
 
 void appendShortened(std::string& out, std::string_view piece, std::size_t limit,
                      std::size_t ends) {
@@ -30,12 +27,12 @@ QString shownText(std::string_view text) {
     while (i < text.size()) {
         // A run without white space, then the white space after it (which may be long too).
         std::size_t j = i;
-        while (j < text.size() && !isWhite(text[j])) {
+        while (j < text.size() && !WordReader::isWhite(text[j])) {
             ++j;
         }
         appendShortened(out, text.substr(i, j - i), longRun, keptEnds);
         std::size_t k = j;
-        while (k < text.size() && isWhite(text[k])) {
+        while (k < text.size() && WordReader::isWhite(text[k])) {
             ++k;
         }
         appendShortened(out, text.substr(j, k - j), longRun, keptEnds);
