@@ -22,6 +22,7 @@
 #include "platform/callbacktable.h"
 #include "platform/latin1.h"
 #include "platform/modal.h"
+#include "platform/paths.h"
 #include "platform/prompts.h"
 #include "platform/resourcedialog.h"
 #include "platform/resourcefile.h"
@@ -114,24 +115,6 @@ void registerCommands() {
                                 return 1;
                             });
 }
-
-// Restores the process's working directory when a command ends, whichever way it ends.
-class WorkingDirGuard {
-public:
-    WorkingDirGuard() : saved(std::filesystem::current_path(error)) {}
-    ~WorkingDirGuard() {
-        if (!error) {
-            std::error_code ignored;
-            std::filesystem::current_path(saved, ignored);
-        }
-    }
-    WorkingDirGuard(const WorkingDirGuard&) = delete;
-    WorkingDirGuard& operator=(const WorkingDirGuard&) = delete;
-
-private:
-    std::error_code error;
-    std::filesystem::path saved;
-};
 
 // lastDir after a confirmed file dialog: the path itself when it is a directory, else the part
 // before the last separator ("." without one).
@@ -354,7 +337,7 @@ IctView::PromptResult IctView::savePrompt(const std::string& caption, bool clear
 }
 
 int IctView::menuNew() {
-    WorkingDirGuard guard;
+    tarvel::ScopedWorkingDirectory guard;
     showStatus("Creating New ICT File:");
     if (!canvas) {
         return 0;
@@ -378,7 +361,7 @@ int IctView::menuNew() {
 }
 
 int IctView::menuOpen() {
-    WorkingDirGuard guard;
+    tarvel::ScopedWorkingDirectory guard;
     showStatus("Open ICT File:");
     if (!canvas) {
         return 0;
@@ -408,7 +391,7 @@ int IctView::menuOpen() {
 }
 
 int IctView::menuSave() {
-    WorkingDirGuard guard;
+    tarvel::ScopedWorkingDirectory guard;
     showStatus("Saving File:");
     if (!canvas) {
         return 0;
@@ -427,7 +410,7 @@ int IctView::menuSave() {
 }
 
 int IctView::menuSaveAs() {
-    WorkingDirGuard guard;
+    tarvel::ScopedWorkingDirectory guard;
     showStatus("File Save As:");
     if (!canvas) {
         return 0;
@@ -440,7 +423,7 @@ int IctView::menuSaveAs() {
 }
 
 bool IctView::confirmExit() {
-    WorkingDirGuard guard;
+    tarvel::ScopedWorkingDirectory guard;
     showStatus("Exit:");
     if (savePrompt("Exit Dialog", false) == PromptResult::Cancel) {
         return false;
@@ -565,27 +548,27 @@ int IctView::about() {
 // --- Project commands and item tables ------------------------------------------------------
 
 int IctView::editProject() {
-    WorkingDirGuard guard;
+    tarvel::ScopedWorkingDirectory guard;
     return editProjectFiles(*this);
 }
 
 int IctView::compileCB() {
-    WorkingDirGuard guard;
+    tarvel::ScopedWorkingDirectory guard;
     return compileProject(*this);
 }
 
 int IctView::SetSimuOptions() {
-    WorkingDirGuard guard;
+    tarvel::ScopedWorkingDirectory guard;
     return editSimulationOptions(*this);
 }
 
 int IctView::simulateCB() {
-    WorkingDirGuard guard;
+    tarvel::ScopedWorkingDirectory guard;
     return simulateProject(*this);
 }
 
 int IctView::exportCB() {
-    WorkingDirGuard guard;
+    tarvel::ScopedWorkingDirectory guard;
     return exportProject(*this);
 }
 

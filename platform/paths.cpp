@@ -92,6 +92,12 @@ ScopedWorkingDirectory::ScopedWorkingDirectory(const std::string& dir) {
     ok = !ec;
 }
 
+ScopedWorkingDirectory::ScopedWorkingDirectory() {
+    std::error_code ec;
+    previous = std::filesystem::current_path(ec).string();
+    ok = !ec;
+}
+
 ScopedWorkingDirectory::~ScopedWorkingDirectory() {
     if (ok) {
         std::error_code ec;

@@ -44,6 +44,8 @@ namespace tarvel {
 class ScopedWorkingDirectory {
 public:
     explicit ScopedWorkingDirectory(const std::string& dir);
+    // Only remembers the working directory, for commands that may change it on their way.
+    ScopedWorkingDirectory();
     ~ScopedWorkingDirectory();
     ScopedWorkingDirectory(const ScopedWorkingDirectory&) = delete;
     ScopedWorkingDirectory& operator=(const ScopedWorkingDirectory&) = delete;
