@@ -20,9 +20,28 @@ bool load(IctModel& model, const std::string& path) {
     return false;
 }
 
+// Writes JSON to a stream as it goes, through a small buffer, so a dump never holds its whole
+// text in memory.
 class JsonOut {
 public:
-    void raw(std::string_view text) { out.append(text); }
+    explicit JsonOut(std::FILE* stream) : stream(stream) { out.reserve(bufferSize + 256); }
+    ~JsonOut() { flush(); }
+    JsonOut(const JsonOut&) = delete;
+    JsonOut& operator=(const JsonOut&) = delete;
+
+    // Hands the buffer to the stream; false when the stream failed at any time.
+    bool flush() {
+        if (!out.empty() && std::fwrite(out.data(), 1, out.size(), stream) != out.size()) {
+            failed = true;
+        }
+        out.clear();
+        return !failed;
+    }
+
+    void raw(std::string_view text) {
+        out.append(text);
+        spill();
+    }
     void number(int value) {
         char buffer[16];
         out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
@@ -31,6 +50,7 @@ public:
     // escaped, bytes from 0x80 up as the UTF-8 encoding of U+0080..U+00FF.
     void string(std::string_view bytes) {
         out.push_back('"');
+        spill();
         for (char ch : bytes) {
             unsigned char c = static_cast<unsigned char>(ch);
             switch (c) {
@@ -62,6 +82,9 @@ public:
                         out.push_back(ch);
                     }
             }
+            if (out.size() >= bufferSize) {
+                flush();
+            }
         }
         out.push_back('"');
     }
@@ -77,10 +100,18 @@ public:
             out.push_back(',');
         }
     }
-    const std::string& text() const { return out; }
 
 private:
+    static constexpr std::size_t bufferSize = 1 << 16;
+    void spill() {
+        if (out.size() >= bufferSize) {
+            flush();
+        }
+    }
+
+    std::FILE* stream;
     std::string out;
+    bool failed = false;
 };
 
 void dumpItems(JsonOut& json, std::string_view name, const ItemList& items, bool last = false) {
@@ -102,8 +133,9 @@ void dumpItems(JsonOut& json, std::string_view name, const ItemList& items, bool
     json.raw(last ? "]" : "],");
 }
 
-std::string dumpJson(const IctModel& model) {
-    JsonOut json;
+// The diagram as one JSON object on stream; false when writing failed.
+bool dumpJson(const IctModel& model, std::FILE* stream) {
+    JsonOut json(stream);
     std::unordered_map<const State*, int> position;
     json.raw("{\"states\":[");
     for (std::size_t i = 0; i < model.states.size(); ++i) {
@@ -170,7 +202,7 @@ std::string dumpJson(const IctModel& model) {
         json.raw("]}");
     }
     json.raw("]}\n");
-    return json.text();
+    return json.flush();
 }
 
 }  // namespace
@@ -180,9 +212,8 @@ int runDump(const std::vector<std::string>& args) {
     if (!load(model, args[0])) {
         return 1;
     }
-    std::string text = dumpJson(model);
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    const bool written = dumpJson(model, stdout);
+    return std::fflush(stdout) == 0 && written ? 0 : 1;
 }
 
 int runSave(const std::vector<std::string>& args) {
