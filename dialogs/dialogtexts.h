@@ -10,6 +10,14 @@ inline constexpr const char* emptyPredicate = "Empty Predicate!";
 inline constexpr const char* specifyIcId = "Please specify IC ID";
 inline constexpr const char* invalidActionName = "Invalid Action Name!";
 
+// OK of a message dialog with entries typed but not added; each entry follows on a line of its
+// own, as "Message: NAME", "Predicate: TEXT" or "Action: NAME".
+inline constexpr const char* exitDialogCaption = "Exit Dialog";
+inline constexpr const char* addWhatYouTyped = "Add what you typed?";
+inline constexpr const char* pendingMessage = "Message: ";
+inline constexpr const char* pendingPredicate = "Predicate: ";
+inline constexpr const char* pendingAction = "Action: ";
+
 // Input beyond the limits of the list lines (99-character names, words and rests, 149-character
 // lines) is refused at Add, so nothing is ever stored cut.
 inline constexpr const char* messageNameTooLong = "The message name is longer than 99 characters!";
