@@ -136,8 +136,7 @@ void removeLeftovers(const std::string& dirPrefix, const std::string& base, std:
     const long self = ::getpid();
     while (const dirent* entry = ::readdir(dir)) {
         const long pid = leftoverOwner(entry->d_name, base, max);
-        if (pid == 0 || pid == self || ::kill(static_cast<pid_t>(pid), 0) == 0 ||
-            errno != ESRCH) {
+        if (pid == 0 || pid == self || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) {
             continue;
         }
         struct stat st {};
@@ -266,8 +265,8 @@ Renamed saveByRename(const std::string& target, const std::string& path, std::st
     }
     // Make the rename itself durable; a failure here leaves a complete file either way.
     Fd dir;
-    dir.fd = ::open(dirPrefix.empty() ? "." : dirPrefix.c_str(),
-                    O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    dir.fd =
+        ::open(dirPrefix.empty() ? "." : dirPrefix.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir.fd >= 0) {
         ::fsync(dir.fd);
     }

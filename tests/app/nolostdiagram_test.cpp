@@ -6,7 +6,9 @@
 // its name in the window with the modified flag set, and never goes on to discard the diagram or
 // end the program. Once the cause is gone a plain Save writes it. A writable file in a read-only
 // directory is no failure: it is written in place and the command goes on.
+#include <QProcess>
 #include <QSignalSpy>
+#include <QThread>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -388,5 +390,34 @@ INSTANTIATE_TEST_SUITE_P(Kinds, NoLostDiagram, ::testing::ValuesIn(allCases()),
                          [](const ::testing::TestParamInfo<Case>& info) {
                              return name(info.param.failure) + "_" + name(info.param.command);
                          });
+
+// SIGXFSZ and ulimit -f: the editor itself, as started, ignores the signal (the tests above
+// ignore it themselves), so a save that crosses a file-size limit fails with its box instead of
+// ending the program with the edits.
+TEST(NoLostDiagramProgram, TheEditorIgnoresTheFileSizeSignal) {
+    QTemporaryDir work;
+    QProcess editor;
+    editor.setWorkingDirectory(work.path());
+    editor.start(testsupport::buildDir() + "/tarvel", {});
+    ASSERT_TRUE(editor.waitForStarted(10000));
+    const std::string status = "/proc/" + std::to_string(editor.processId()) + "/status";
+    bool ignored = false;
+    for (int i = 0; i < 200 && !ignored; ++i) {
+        std::ifstream in(status);
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.rfind("SigIgn:", 0) == 0) {
+                const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+                ignored = (mask >> (SIGXFSZ - 1)) & 1;
+            }
+        }
+        if (!ignored) {
+            QThread::msleep(50);
+        }
+    }
+    editor.kill();
+    editor.waitForFinished(10000);
+    EXPECT_TRUE(ignored);
+}
 
 }  // namespace

@@ -11,8 +11,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "model/filebytes.h"
@@ -384,9 +384,9 @@ TEST_F(ReplaceRules, ASaveRemovesTheLeftoversOfProcessesThatNoLongerRun) {
     // The leftover of a 255-character name: the name cut so that the whole is 255 long.
     const std::string suffix = ".tmp" + dead + "-3";
     const std::string longLeftover = longName.substr(0, 255 - suffix.size()) + suffix;
-    for (const std::string& name :
-         {"door.gra.tmp" + dead + "-0", "door.gra.tmp" + dead + "-17", "door.gra.tmp" + alive + "-0",
-          "lamp.gra.tmp" + dead + "-0", "door.gra.tmp" + dead + "-x", longLeftover}) {
+    for (const std::string& name : {"door.gra.tmp" + dead + "-0", "door.gra.tmp" + dead + "-17",
+                                    "door.gra.tmp" + alive + "-0", "lamp.gra.tmp" + dead + "-0",
+                                    "door.gra.tmp" + dead + "-x", longLeftover}) {
         modeltest::writeBytes(dir.path(name), std::string(1000, 'x'));
     }
     ASSERT_TRUE(save(target, next).written);
@@ -398,6 +398,50 @@ TEST_F(ReplaceRules, ASaveRemovesTheLeftoversOfProcessesThatNoLongerRun) {
                                          longName};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(names, expected);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TARVEL_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TARVEL_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+TEST(LoadMemory, ADiagramThatNeedsMoreMemoryThanThereIsLoadsAsAnUnreadableFile) {
+#ifdef TARVEL_ADDRESS_SANITIZER
+    GTEST_SKIP() << "the address sanitizer cannot run under an address-space limit";
+#endif
+    // 4-byte input messages (every number an empty line): 20 MB that take about 1 GB.
+    std::string bytes = "0\r\n150\r\n";
+    for (int i = 0; i < 150; ++i) {
+        bytes += i == 0 ? "AcConnection\r\no" : "AC0\r\no";
+        bytes += std::string(7, '\n') + "1\n\n32767\n" + std::string(4 * 32767, '\n') + "\n\n\n";
+    }
+    modeltest::TempDir dir;
+    const std::string file = dir.path("huge.gra");
+    modeltest::writeBytes(file, bytes);
+    const int status = inChild([&] {
+        struct rlimit limit {
+            400u << 20, 400u << 20
+        };
+        if (::setrlimit(RLIMIT_AS, &limit) != 0) {
+            return 1;
+        }
+        IctModel model;
+        model.setFileName(file);
+        if (model.loadFromFile() != 0) {
+            return 2;
+        }
+        const bool asUnreadable =
+            model.states.empty() && model.connections.empty() && model.getFileName() == file;
+        return !asUnreadable ? 3
+               : model.loadError() ==
+                       "Cannot open the file " + file + ": it needs more memory than is available."
+                   ? 0
+                   : 4;
+    });
+    EXPECT_EQ(status, 0);
 }
 
 }  // namespace
