@@ -7,8 +7,8 @@
 #include "model/filebytes.h"
 #include "model/hooks.h"
 #include "platform/check.h"
-#include "platform/prompts.h"
 #include "platform/qtprompts.h"
+#include "project/prompts.h"
 
 int main(int argc, char** argv) {
     tarvel::ignoreFileSizeSignal();

@@ -1,8 +1,8 @@
 // tarvel-cli export: the project export of the editor, headless, for build scripts.
 #include <cstdio>
 
-#include "app/projectexport.h"
 #include "model/filebytes.h"
+#include "project/projectexport.h"
 #include "tools/clicommand.h"
 
 namespace tarvel::cli {
