@@ -6,8 +6,8 @@
 #include "app/ictview.h"
 #include "model/hooks.h"
 #include "platform/check.h"
-#include "platform/prompts.h"
 #include "platform/qtprompts.h"
+#include "project/prompts.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

@@ -1,7 +1,7 @@
 // tarvel-cli export: the project export of the editor, headless, for build scripts.
 #include <cstdio>
 
-#include "app/projectexport.h"
+#include "project/projectexport.h"
 #include "tools/clicommand.h"
 
 namespace tarvel::cli {

@@ -1,4 +1,4 @@
-#include "app/projectexport.h"
+#include "project/projectexport.h"
 
 #include <algorithm>
 #include <atomic>
@@ -11,12 +11,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/projectsettings.h"
 #include "model/filebytes.h"
 #include "model/ictmodel.h"
 #include "model/wordreader.h"
-#include "platform/paths.h"
-#include "platform/prompts.h"
+#include "project/paths.h"
+#include "project/projectsettings.h"
+#include "project/prompts.h"
 
 namespace {
 

@@ -1,17 +1,16 @@
 // The project export on small fixture projects: ic.dat byte for byte, the reports, the numbers
 // in the listings.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
-#include <QDir>
-#include <QProcess>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "app/projectexport.h"
-#include "platform/prompts.h"
-#include "project_testsupport.h"
-#include "support/testsupport.h"
+#include "project/projectexport.h"
+#include "project/projecttestsupport.h"
+#include "project/prompts.h"
 
 using projecttest::exists;
 using projecttest::readFile;
@@ -23,7 +22,7 @@ using projecttest::writeFile;
 namespace {
 
 std::string fixture(const std::string& name) {
-    return readFile(testsupport::dataPath("project/" + name));
+    return readFile(modeltest::dataPath("project/" + name));
 }
 
 bool contains(const std::string& text, const std::string& part) {
@@ -199,17 +198,17 @@ struct CliRun {
     std::string err;
 };
 
-// tarvel-cli export as a build script runs it, in the working directory.
+// tarvel-cli export as a build script runs it, in the working directory. Its stderr goes to a
+// file beside the working directory, so the project stays as the test built it.
 CliRun runCliExport() {
-    QProcess cli;
-    cli.setWorkingDirectory(QDir::currentPath());
-    cli.start(testsupport::buildDir() + "/tarvel-cli", {"export"});
+    const std::string err = std::filesystem::current_path().string() + ".err";
+    const std::string command =
+        "'" + std::string(TARVEL_BUILD_DIR) + "/tarvel-cli' export 2>'" + err + "'";
     CliRun r;
-    if (!cli.waitForFinished(30000) || cli.exitStatus() != QProcess::NormalExit) {
-        return r;
-    }
-    r.status = cli.exitCode();
-    r.err = cli.readAllStandardError().toStdString();
+    const int raw = std::system(command.c_str());
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.err = readFile(err);
+    std::filesystem::remove(err);
     return r;
 }
 
