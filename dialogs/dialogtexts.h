@@ -9,6 +9,8 @@ inline constexpr const char* invalidMessageName = "Invalid Message Name!";
 inline constexpr const char* emptyPredicate = "Empty Predicate!";
 inline constexpr const char* specifyIcId = "Please specify IC ID";
 inline constexpr const char* invalidActionName = "Invalid Action Name!";
+inline constexpr const char* invalidIcName = "Invalid IC Name!";
+inline constexpr const char* invalidFileName = "Invalid File Name!";
 
 // OK of a message dialog with entries typed but not added; each entry follows on a line of its
 // own, as "Message: NAME", "Predicate: TEXT" or "Action: NAME".

@@ -12,7 +12,7 @@
 #include "model/onetrans.h"
 #include "platform/callbacktable.h"
 #include "platform/latin1.h"
-#include "platform/prompts.h"
+#include "project/prompts.h"
 
 using namespace tarvel;
 

@@ -18,7 +18,7 @@
 #include "model/wordreader.h"
 #include "platform/callbacktable.h"
 #include "platform/latin1.h"
-#include "platform/prompts.h"
+#include "project/prompts.h"
 
 using namespace tarvel;
 
@@ -178,7 +178,14 @@ std::optional<std::string> OutMessDlg::messageLine(int flag) {
     if (!icnameText) {
         return std::nullopt;
     }
-    const std::string icName = isNameWord(*icnameText) ? trimBlanks(*icnameText) : "#null";
+    // Only a name left out gives "#null"; anything else that is not one word would be lost.
+    std::string icName = trimBlanks(*icnameText);
+    if (icName.empty()) {
+        icName = "#null";
+    } else if (!isNameWord(*icnameText)) {
+        refuse(dialogtext::invalidIcName);
+        return std::nullopt;
+    }
     if (icName.size() > maxWord) {
         refuse(dialogtext::icNameTooLong);
         return std::nullopt;
@@ -279,7 +286,8 @@ std::optional<std::string> OutMessDlg::actionLine() {
         return std::nullopt;
     }
     if (!isNameWord(*fileText)) {
-        return std::nullopt;  // refused without a report
+        refuse(dialogtext::invalidFileName);
+        return std::nullopt;
     }
     const std::string file = trimBlanks(*fileText);
     if (file.size() > maxWord) {
