@@ -20,7 +20,7 @@
 #include "app/compileinputdlg.h"
 #include "app/projectfiledlg.h"
 #include "bench/ratioreporter.h"
-#include "platform/paths.h"
+#include "project/paths.h"
 
 namespace {
 
