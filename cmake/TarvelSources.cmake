@@ -13,3 +13,7 @@ foreach(f platform/prompts.cpp platform/profile.cpp platform/paths.cpp app/proje
     list(APPEND TARVEL_CORE_EXTRA ${CMAKE_SOURCE_DIR}/${f})
   endif()
 endforeach()
+
+# The Qt-free project library: what runs on exported files (the IC manager's engine).
+file(GLOB project_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/project/*.cpp)
+list(APPEND TARVEL_CORE_EXTRA ${project_sources})
