@@ -22,9 +22,9 @@ struct IcDatIc {
 };
 
 struct IcDatFile {
-    std::map<int, std::string> messages;   // $MESSAGE: number -> name
-    std::map<int, IcDatAction> actions;    // $ACTION: number -> name and file
-    std::vector<IcDatIc> ics;              // $IC_ID after UNKNOWN/0, first line of each id
+    std::map<int, std::string> messages;       // $MESSAGE: number -> name
+    std::map<int, IcDatAction> actions;        // $ACTION: number -> name and file
+    std::vector<IcDatIc> ics;                  // $IC_ID after UNKNOWN/0, first line of each id
     std::map<std::string, double> thresholds;  // $THRESHOLD: type (or DEFAULT) -> value
 
     // False with error saying which line is wrong ("line N: ...").

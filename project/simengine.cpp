@@ -62,8 +62,7 @@ struct SimEngine::Words {
     std::vector<std::size_t> ends;  // offset in the line after each word
 };
 
-SimEngine::SimEngine(const SimProject& project, SimEventSink& sink)
-    : project(project), sink(sink) {
+SimEngine::SimEngine(const SimProject& project, SimEventSink& sink) : project(project), sink(sink) {
     assumed.assign(project.predicateCount(), -1);
     fired.resize(project.types.size());
     for (std::size_t i = 0; i < project.types.size(); ++i) {
@@ -169,8 +168,8 @@ bool SimEngine::prepare(const std::vector<std::string_view>& lines) {
         }
         int id = 0;
         if (!parseInteger(words[2], id) || id <= 0) {
-            return fail(0, at + "the IC id \"" + std::string(words[2]) +
-                               "\" is not a positive integer");
+            return fail(
+                0, at + "the IC id \"" + std::string(words[2]) + "\" is not a positive integer");
         }
         const int type = project.typeByName(words[3]);
         if (type < 0) {
@@ -293,8 +292,8 @@ bool SimEngine::assume(int step, std::string_view line, const Words& words) {
     }
     const std::string_view value = words[words.size() - 1];
     if (!sameName(value, "true") && !sameName(value, "false")) {
-        return fail(step, at + "expected true or false at the end, not \"" + std::string(value) +
-                              "\"");
+        return fail(step,
+                    at + "expected true or false at the end, not \"" + std::string(value) + "\"");
     }
     const std::size_t from = words.ends[0];
     const std::size_t to = words.ends[words.size() - 1] - value.size();
@@ -499,9 +498,9 @@ void SimEngine::sendOutput(int step, int sender, const SimOutput& out, double de
     } else if (code == 0) {
         if (out.pairedType >= 0) {
             const long long id = nextFreeId();
-            addInstance(project.types[static_cast<std::size_t>(out.pairedType)].name + "#" +
-                            decimal(id),
-                        id, out.pairedType);
+            addInstance(
+                project.types[static_cast<std::size_t>(out.pairedType)].name + "#" + decimal(id),
+                id, out.pairedType);
             receiverIndexes.push_back(static_cast<int>(instances.size() - 1));
         }
     } else if (code >= -4) {

@@ -7,26 +7,26 @@ namespace {
 
 const char* kindName(SimEventKind kind) {
     switch (kind) {
-    case SimEventKind::Fire:
-        return "fire";
-    case SimEventKind::Action:
-        return "action";
-    case SimEventKind::Send:
-        return "send";
-    case SimEventKind::Undeliverable:
-        return "undeliverable";
-    case SimEventKind::Ignore:
-        return "ignore";
-    case SimEventKind::Wait:
-        return "wait";
-    case SimEventKind::Below:
-        return "below";
-    case SimEventKind::Predicate:
-        return "predicate";
-    case SimEventKind::Final:
-        return "final";
-    case SimEventKind::Error:
-        return "error";
+        case SimEventKind::Fire:
+            return "fire";
+        case SimEventKind::Action:
+            return "action";
+        case SimEventKind::Send:
+            return "send";
+        case SimEventKind::Undeliverable:
+            return "undeliverable";
+        case SimEventKind::Ignore:
+            return "ignore";
+        case SimEventKind::Wait:
+            return "wait";
+        case SimEventKind::Below:
+            return "below";
+        case SimEventKind::Predicate:
+            return "predicate";
+        case SimEventKind::Final:
+            return "final";
+        case SimEventKind::Error:
+            return "error";
     }
     return "error";
 }
@@ -68,56 +68,56 @@ void SimJsonWriter::event(const SimEvent& e) {
     field(text, "id", error ? std::string("null") : decimal(e.id));
     const std::string message = jsonString(e.message);
     switch (e.kind) {
-    case SimEventKind::Fire:
-        field(text, "from", decimal(e.from));
-        field(text, "to", decimal(e.to));
-        field(text, "message", message);
-        field(text, "degree", shortest(e.degree));
-        break;
-    case SimEventKind::Action:
-        field(text, "name", jsonString(e.name));
-        field(text, "file", jsonString(e.file));
-        field(text, "params", jsonString(e.params));
-        break;
-    case SimEventKind::Send: {
-        field(text, "message", message);
-        field(text, "to", e.code ? decimal(*e.code) : std::string("null"));
-        std::string list = "[";
-        for (const SimReceiver& r : e.receivers) {
-            if (list.size() > 1) {
-                list += ',';
+        case SimEventKind::Fire:
+            field(text, "from", decimal(e.from));
+            field(text, "to", decimal(e.to));
+            field(text, "message", message);
+            field(text, "degree", shortest(e.degree));
+            break;
+        case SimEventKind::Action:
+            field(text, "name", jsonString(e.name));
+            field(text, "file", jsonString(e.file));
+            field(text, "params", jsonString(e.params));
+            break;
+        case SimEventKind::Send: {
+            field(text, "message", message);
+            field(text, "to", e.code ? decimal(*e.code) : std::string("null"));
+            std::string list = "[";
+            for (const SimReceiver& r : e.receivers) {
+                if (list.size() > 1) {
+                    list += ',';
+                }
+                list += decimal(r.id);
             }
-            list += decimal(r.id);
+            list += ']';
+            field(text, "receivers", list);
+            field(text, "degree", shortest(e.degree));
+            field(text, "parameter", jsonString(e.parameter));
+            break;
         }
-        list += ']';
-        field(text, "receivers", list);
-        field(text, "degree", shortest(e.degree));
-        field(text, "parameter", jsonString(e.parameter));
-        break;
-    }
-    case SimEventKind::Undeliverable:
-        field(text, "message", message);
-        break;
-    case SimEventKind::Ignore:
-    case SimEventKind::Wait:
-        field(text, "message", message);
-        field(text, "state", decimal(e.state));
-        break;
-    case SimEventKind::Below:
-        field(text, "message", message);
-        field(text, "degree", shortest(e.degree));
-        field(text, "threshold", shortest(e.threshold));
-        break;
-    case SimEventKind::Predicate:
-        field(text, "message", message);
-        field(text, "predicate", jsonString(e.predicate));
-        break;
-    case SimEventKind::Final:
-        field(text, "state", decimal(e.state));
-        break;
-    case SimEventKind::Error:
-        field(text, "text", jsonString(e.text));
-        break;
+        case SimEventKind::Undeliverable:
+            field(text, "message", message);
+            break;
+        case SimEventKind::Ignore:
+        case SimEventKind::Wait:
+            field(text, "message", message);
+            field(text, "state", decimal(e.state));
+            break;
+        case SimEventKind::Below:
+            field(text, "message", message);
+            field(text, "degree", shortest(e.degree));
+            field(text, "threshold", shortest(e.threshold));
+            break;
+        case SimEventKind::Predicate:
+            field(text, "message", message);
+            field(text, "predicate", jsonString(e.predicate));
+            break;
+        case SimEventKind::Final:
+            field(text, "state", decimal(e.state));
+            break;
+        case SimEventKind::Error:
+            field(text, "text", jsonString(e.text));
+            break;
     }
     text += '}';
     line(text);

@@ -40,8 +40,8 @@ struct SimAction {
 struct SimTransition {
     int from = 0;
     int to = 0;
-    int toIndex = 0;   // index of `to` in the type's states
-    int ordinal = 0;   // 1-based place in the listing
+    int toIndex = 0;  // index of `to` in the type's states
+    int ordinal = 0;  // 1-based place in the listing
     std::vector<SimEntry> inputs;
     std::vector<int> predicates;  // dense predicate indexes
     std::vector<SimOutput> outputs;
@@ -60,7 +60,7 @@ struct SimType {
     double threshold = 0.6;
     int initialState = 0;
     std::vector<SimTransition> transitions;
-    std::vector<int> states;                       // every state id of the listing, ascending
+    std::vector<int> states;                          // every state id of the listing, ascending
     std::vector<std::vector<SimCandidates>> byState;  // per state index, sorted by message
 
     // Index of a state id in states, or -1.

@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 
-
 namespace tarvel::sim {
 
 // The whole text as a decimal integer with an optional '-'; false for anything else.
@@ -32,16 +31,16 @@ inline bool parseDecimal(std::string_view text, double& value) {
     if (text.empty() || text.front() == '+') {
         return false;
     }
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value,
-                                     std::chars_format::general);
+    auto [end, ec] =
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
     return ec == std::errc() && end == text.data() + text.size() && std::isfinite(value);
 }
 
 // Two decimals, as the text output shows degrees and thresholds.
 inline std::string fixed2(double value) {
     char buffer[64];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                   std::chars_format::fixed, 2);
+    auto [end, ec] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
     return ec == std::errc() ? std::string(buffer, end) : std::string("0.00");
 }
 

@@ -40,56 +40,56 @@ void SimTextWriter::event(const SimEvent& e) {
     std::string text = decimal(e.step) + "  " + named(e.ic, e.id) + "  ";
     const std::string message(e.message);
     switch (e.kind) {
-    case SimEventKind::Fire:
-        text += decimal(e.from) + " -> " + decimal(e.to) + "  on " + message + " " +
-                fixed2(e.degree) + "  transition " + decimal(e.transition);
-        break;
-    case SimEventKind::Action:
-        text += "action " + std::string(e.name) + " " + (e.file.empty() ? "-" : std::string(e.file));
-        if (!e.params.empty()) {
-            text += " " + std::string(e.params);
+        case SimEventKind::Fire:
+            text += decimal(e.from) + " -> " + decimal(e.to) + "  on " + message + " " +
+                    fixed2(e.degree) + "  transition " + decimal(e.transition);
+            break;
+        case SimEventKind::Action:
+            text += "action " + std::string(e.name) + " " +
+                    (e.file.empty() ? "-" : std::string(e.file));
+            if (!e.params.empty()) {
+                text += " " + std::string(e.params);
+            }
+            break;
+        case SimEventKind::Send: {
+            text += "sends " + message;
+            if (!e.parameter.empty()) {
+                text += " " + std::string(e.parameter);
+            }
+            text += " " + fixed2(e.degree) + " to " + receiverList(e);
+            // The code is plain from the receiver when it is that receiver's id.
+            const bool plain =
+                e.code && *e.code > 0 && e.receivers.size() == 1 && e.receivers[0].id == *e.code;
+            if (!plain) {
+                text += " by " + (e.code ? decimal(*e.code) : std::string("none"));
+            }
+            break;
         }
-        break;
-    case SimEventKind::Send: {
-        text += "sends " + message;
-        if (!e.parameter.empty()) {
-            text += " " + std::string(e.parameter);
-        }
-        text += " " + fixed2(e.degree) + " to " + receiverList(e);
-        // The code is plain from the receiver when it is that receiver's id.
-        const bool plain = e.code && *e.code > 0 && e.receivers.size() == 1 &&
-                           e.receivers[0].id == *e.code;
-        if (!plain) {
-            text += " by " + (e.code ? decimal(*e.code) : std::string("none"));
-        }
-        break;
-    }
-    case SimEventKind::Undeliverable:
-        text += "cannot deliver " + message;
-        break;
-    case SimEventKind::Ignore:
-        text += "ignores " + message + " in state " + decimal(e.state);
-        break;
-    case SimEventKind::Wait:
-        text += "waits with " + message + " in state " + decimal(e.state);
-        break;
-    case SimEventKind::Below:
-        text += "on " + message + " " + fixed2(e.degree) + " below " + fixed2(e.threshold);
-        break;
-    case SimEventKind::Predicate:
-        text += "on " + message + " false: " + std::string(e.predicate);
-        break;
-    case SimEventKind::Final:
-        text += "final state " + decimal(e.state) + " of " + std::string(e.type);
-        break;
-    case SimEventKind::Error:
-        break;
+        case SimEventKind::Undeliverable:
+            text += "cannot deliver " + message;
+            break;
+        case SimEventKind::Ignore:
+            text += "ignores " + message + " in state " + decimal(e.state);
+            break;
+        case SimEventKind::Wait:
+            text += "waits with " + message + " in state " + decimal(e.state);
+            break;
+        case SimEventKind::Below:
+            text += "on " + message + " " + fixed2(e.degree) + " below " + fixed2(e.threshold);
+            break;
+        case SimEventKind::Predicate:
+            text += "on " + message + " false: " + std::string(e.predicate);
+            break;
+        case SimEventKind::Final:
+            text += "final state " + decimal(e.state) + " of " + std::string(e.type);
+            break;
+        case SimEventKind::Error:
+            break;
     }
     line(text);
 }
 
-bool SimTextWriter::finish(const SimProject* project,
-                           const std::vector<std::vector<char>>* fired) {
+bool SimTextWriter::finish(const SimProject* project, const std::vector<std::vector<char>>* fired) {
     if (project && fired) {
         for (std::size_t i = 0; i < project->types.size(); ++i) {
             const SimType& type = project->types[i];

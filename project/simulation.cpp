@@ -58,9 +58,9 @@ RunResult runSimulation(const std::string& dir, const std::string& messageFile, 
         if (!readFileBytes(localPath(messageFile), bytes, reason)) {
             // The reason without the path, which the text names as given.
             const std::size_t colon = reason.rfind(": ");
-            engine.failWithoutFile("Cannot read the message file " + messageFile + ": " +
-                                   (colon == std::string::npos ? reason : reason.substr(colon + 2)) +
-                                   ".");
+            engine.failWithoutFile(
+                "Cannot read the message file " + messageFile + ": " +
+                (colon == std::string::npos ? reason : reason.substr(colon + 2)) + ".");
         } else {
             ran = engine.run(bytes, messageFile);
         }

@@ -102,7 +102,8 @@ private:
 
     int checkedCount(int value, const char* what) {
         if (value < 0 || static_cast<std::size_t>(value) > lines.remaining()) {
-            throw Failure{std::string(what) + " of " + decimal(value) + " does not fit the listing"};
+            throw Failure{std::string(what) + " of " + decimal(value) +
+                          " does not fit the listing"};
         }
         return value;
     }
@@ -213,8 +214,8 @@ bool TransitionListing::parse(std::string_view text, std::string& error) {
     try {
         reader.readAll(transitions);
     } catch (const Failure& failure) {
-        error = "line " + decimal(reader.lastLine() == 0 ? 1 : reader.lastLine()) + ": " +
-                failure.what;
+        error =
+            "line " + decimal(reader.lastLine() == 0 ? 1 : reader.lastLine()) + ": " + failure.what;
         transitions.clear();
         return false;
     }

@@ -39,7 +39,7 @@ struct ListedTransition {
     int to = 0;
     std::vector<ListedEntry> inputs;
     std::vector<std::string> predicates;
-    bool manyToMany = false;      // the "-1 // many to many" form of the output ICs
+    bool manyToMany = false;  // the "-1 // many to many" form of the output ICs
     std::vector<ListedIc> outputIcs;
     std::vector<ListedEntry> outputs;
     std::vector<ListedAction> actions;

@@ -18,9 +18,10 @@ int runSimulate(const std::vector<std::string>& args) {
         ++next;
     }
     if (args.size() - next > 1 || (next < args.size() && args[next].starts_with("--"))) {
-        std::fputs("tarvel-cli simulate: wrong arguments\nUsage: tarvel-cli simulate [--json] "
-                   "[MESSAGEFILE]\n",
-                   stderr);
+        std::fputs(
+            "tarvel-cli simulate: wrong arguments\nUsage: tarvel-cli simulate [--json] "
+            "[MESSAGEFILE]\n",
+            stderr);
         return usageStatus;
     }
     const SimulationSettings settings = readSimulationSettings();
