@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/projectexport.h"
 #include "model/hooks.h"
-#include "platform/prompts.h"
+#include "project/projectexport.h"
+#include "project/prompts.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "project/icdatfile.h"
 
-#include "platform/textfile.h"
+#include "project/textfile.h"
 #include "project/simtext.h"
 
 namespace tarvel::sim {

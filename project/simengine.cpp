@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/paths.h"
-#include "platform/textfile.h"
+#include "project/paths.h"
+#include "project/textfile.h"
 #include "project/simtext.h"
 
 namespace tarvel::sim {

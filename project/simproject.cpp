@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "app/projectsettings.h"
+#include "project/projectsettings.h"
 #include "model/filebytes.h"
 #include "model/ictmodel.h"
-#include "platform/paths.h"
+#include "project/paths.h"
 #include "project/icdatfile.h"
 #include "project/simtext.h"
 #include "project/transitionlisting.h"

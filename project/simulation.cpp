@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "model/filebytes.h"
-#include "platform/paths.h"
+#include "project/paths.h"
 #include "project/simengine.h"
 #include "project/simjsonwriter.h"
 #include "project/simproject.h"

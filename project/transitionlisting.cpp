@@ -1,6 +1,6 @@
 #include "project/transitionlisting.h"
 
-#include "platform/textfile.h"
+#include "project/textfile.h"
 #include "project/simtext.h"
 
 namespace tarvel::sim {

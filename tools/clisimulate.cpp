@@ -2,8 +2,8 @@
 #include <csignal>
 #include <cstdio>
 
-#include "app/projectsettings.h"
-#include "platform/paths.h"
+#include "project/projectsettings.h"
+#include "project/paths.h"
 #include "project/simulation.h"
 #include "tools/clicommand.h"
 
