@@ -1,7 +1,7 @@
 #include "project/icdatfile.h"
 
-#include "project/textfile.h"
 #include "project/simtext.h"
+#include "project/textfile.h"
 
 namespace tarvel::sim {
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "project/paths.h"
-#include "project/textfile.h"
 #include "project/simtext.h"
+#include "project/textfile.h"
 
 namespace tarvel::sim {
 namespace {

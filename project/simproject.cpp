@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "project/projectsettings.h"
 #include "model/filebytes.h"
 #include "model/ictmodel.h"
-#include "project/paths.h"
 #include "project/icdatfile.h"
+#include "project/paths.h"
+#include "project/projectsettings.h"
 #include "project/simtext.h"
 #include "project/transitionlisting.h"
 

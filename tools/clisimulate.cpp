@@ -2,8 +2,8 @@
 #include <csignal>
 #include <cstdio>
 
-#include "project/projectsettings.h"
 #include "project/paths.h"
+#include "project/projectsettings.h"
 #include "project/simulation.h"
 #include "tools/clicommand.h"
 

@@ -52,9 +52,10 @@ TEST_F(SimulationStory, ExportThenSimulateWithTheReferenceICManager) {
     }
     EXPECT_TRUE(prompts.records.empty());
     EXPECT_EQ(title, "tmpfile");
-    EXPECT_TRUE(shown.starts_with("4  DOOR(3)  0 -> 1  on OPEN 1.00  transition 1\n"
-                                  "4  DOOR(3)  action BEEP snd.c 3\n"
-                                  "4  DOOR(3)  sends LIGHT on 1.00 to LAMP(2)\n"))
+    EXPECT_TRUE(
+        shown.starts_with("4  DOOR(3)  0 -> 1  on OPEN 1.00  transition 1\n"
+                          "4  DOOR(3)  action BEEP snd.c 3\n"
+                          "4  DOOR(3)  sends LIGHT on 1.00 to LAMP(2)\n"))
         << shown;
     EXPECT_NE(shown.find("\n6  DOOR(3)  on CLOSE 0.50 below 0.60\n"), std::string::npos);
     EXPECT_NE(shown.find("\n10  DOOR(3)  on OPEN false: no_obstacle\n"), std::string::npos);

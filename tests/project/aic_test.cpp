@@ -2,10 +2,10 @@
 // error, and its exit statuses.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
 
 #include "model/modeltestsupport.h"
 
@@ -49,8 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         AicCase{"NormalRun", "msg.in out", true, 0, true,
                 "1  A(1)  ignores GO in state 0\n0  A(1)  final state 0 of A\n"},
-        AicCase{"JsonRun", "--json msg.in out", true, 0, true,
-                "{\"step\":1,\"event\":\"ignore\""},
+        AicCase{"JsonRun", "--json msg.in out", true, 0, true, "{\"step\":1,\"event\":\"ignore\""},
         AicCase{"ProjectErrorStillEndsWithTheMarker", "msg.in out", false, 1, true,
                 "0  error: No listing a.in: export the project first.\n"},
         AicCase{"MissingMessageFile", "nothere.in out", true, 1, true, "0  A(1)  final state"},

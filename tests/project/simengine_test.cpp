@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "project/projectexport.h"
 #include "model/modeltestsupport.h"
+#include "project/projectexport.h"
 #include "project/simulation.h"
 
 namespace {
