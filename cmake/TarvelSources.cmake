@@ -13,3 +13,6 @@ foreach(f platform/prompts.cpp platform/profile.cpp platform/paths.cpp app/proje
     list(APPEND TARVEL_CORE_EXTRA ${CMAKE_SOURCE_DIR}/${f})
   endif()
 endforeach()
+# project/: the Qt-free layer over exported and project files (the design checks among them).
+file(GLOB project_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/project/*.cpp)
+list(APPEND TARVEL_CORE_EXTRA ${project_sources})
