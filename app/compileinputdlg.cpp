@@ -11,9 +11,9 @@
 #include "platform/callbacktable.h"
 #include "platform/latin1.h"
 #include "platform/modal.h"
-#include "platform/paths.h"
-#include "platform/prompts.h"
-#include "platform/textfile.h"
+#include "project/paths.h"
+#include "project/prompts.h"
+#include "project/textfile.h"
 
 namespace {
 

@@ -22,10 +22,10 @@
 #include "platform/callbacktable.h"
 #include "platform/latin1.h"
 #include "platform/modal.h"
-#include "platform/paths.h"
-#include "platform/prompts.h"
 #include "platform/resourcedialog.h"
 #include "platform/resourcefile.h"
+#include "project/paths.h"
+#include "project/prompts.h"
 
 namespace {
 
@@ -528,7 +528,7 @@ void IctView::markMode() {
         int16_t mode;
         int16_t turning;  // -1: any
     };
-    static constexpr ModeButton modeButtons[] = {{0, 1, -1}, {1, 3, 0}, {2, 3, 1}, {3, 4, -1},
+    static constexpr ModeButton modeButtons[] = {{0, 1, -1}, {1, 3, 0},  {2, 3, 1}, {3, 4, -1},
                                                  {4, 5, -1}, {5, 8, -1}, {6, 2, -1}};
     for (const ModeButton& b : modeButtons) {
         if (QAction* a = editButtons[b.slot]) {

@@ -9,16 +9,16 @@
 
 #include "app/commandwindow.h"
 #include "app/compileinputdlg.h"
-#include "app/projectexport.h"
 #include "app/projectfiledlg.h"
-#include "app/projectsettings.h"
 #include "app/projecttexts.h"
 #include "app/simulationsetup.h"
 #include "editor/textbrowse.h"
 #include "platform/launcher.h"
 #include "platform/modal.h"
-#include "platform/paths.h"
-#include "platform/prompts.h"
+#include "project/paths.h"
+#include "project/projectexport.h"
+#include "project/projectsettings.h"
+#include "project/prompts.h"
 
 namespace fs = std::filesystem;
 

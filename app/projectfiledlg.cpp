@@ -5,13 +5,13 @@
 #include <mutex>
 #include <vector>
 
-#include "app/projectsettings.h"
 #include "app/projecttexts.h"
 #include "model/hooks.h"
 #include "platform/callbacktable.h"
 #include "platform/latin1.h"
-#include "platform/prompts.h"
 #include "platform/showntext.h"
+#include "project/projectsettings.h"
+#include "project/prompts.h"
 
 namespace {
 

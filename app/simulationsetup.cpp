@@ -4,12 +4,12 @@
 #include <QPushButton>
 #include <mutex>
 
-#include "app/projectsettings.h"
 #include "app/projecttexts.h"
 #include "platform/callbacktable.h"
 #include "platform/latin1.h"
-#include "platform/profile.h"
-#include "platform/prompts.h"
+#include "project/profile.h"
+#include "project/projectsettings.h"
+#include "project/prompts.h"
 
 namespace {
 

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "app/projectexport.h"
-#include "app/projectsettings.h"
 #include "model/ictmodel.h"
-#include "platform/paths.h"
-#include "platform/prompts.h"
+#include "project/paths.h"
+#include "project/projectexport.h"
+#include "project/projectsettings.h"
+#include "project/prompts.h"
 
 namespace {
 

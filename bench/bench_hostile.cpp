@@ -19,7 +19,7 @@
 
 #include "app/compileinputdlg.h"
 #include "app/projectfiledlg.h"
-#include "platform/paths.h"
+#include "project/paths.h"
 
 namespace {
 

@@ -4,15 +4,14 @@ function(tarvel_glob out dir)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-# Qt-free files outside model/ that belong to the core library (settings files, path rules,
-# project export): tarvel-cli runs them headless.
-set(TARVEL_CORE_EXTRA "")
-foreach(f platform/prompts.cpp platform/profile.cpp platform/paths.cpp app/projectexport.cpp
-    platform/textfile.cpp app/projectsettings.cpp)
-  if(EXISTS ${CMAKE_SOURCE_DIR}/${f})
-    list(APPEND TARVEL_CORE_EXTRA ${CMAKE_SOURCE_DIR}/${f})
+# One static library per folder, named tarvel_<folder>, built from that folder's sources.
+# The libraries it may use are passed after the folder name; they are the only direction the
+# link graph allows, so a call that points the wrong way fails to link.
+function(tarvel_layer dir)
+  tarvel_glob(sources ${dir})
+  add_library(tarvel_${dir} STATIC ${sources})
+  target_include_directories(tarvel_${dir} PUBLIC ${CMAKE_SOURCE_DIR})
+  if(ARGN)
+    target_link_libraries(tarvel_${dir} PUBLIC ${ARGN})
   endif()
-endforeach()
-# project/: the Qt-free layer over exported and project files (the design checks among them).
-file(GLOB project_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/project/*.cpp)
-list(APPEND TARVEL_CORE_EXTRA ${project_sources})
+endfunction()

@@ -14,7 +14,7 @@
 #include "dialogs/dialogtexts.h"
 #include "model/wordreader.h"
 #include "platform/latin1.h"
-#include "platform/prompts.h"
+#include "project/prompts.h"
 
 namespace tarvel {
 namespace {

@@ -9,6 +9,8 @@ inline constexpr const char* invalidMessageName = "Invalid Message Name!";
 inline constexpr const char* emptyPredicate = "Empty Predicate!";
 inline constexpr const char* specifyIcId = "Please specify IC ID";
 inline constexpr const char* invalidActionName = "Invalid Action Name!";
+inline constexpr const char* invalidIcName = "Invalid IC Name!";
+inline constexpr const char* invalidFileName = "Invalid File Name!";
 
 // Input beyond the limits of the list lines (99-character names, words and rests, 149-character
 // lines) is refused at Add, so nothing is ever stored cut.

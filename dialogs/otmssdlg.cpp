@@ -156,7 +156,13 @@ int OutMessDlg::addMsg() {
     if (!icnameText) {
         return 0;
     }
-    const std::string icName = isNameWord(*icnameText) ? trimBlanks(*icnameText) : "#null";
+    // Only a name left out gives "#null"; anything else that is not one word would be lost.
+    std::string icName = trimBlanks(*icnameText);
+    if (icName.empty()) {
+        icName = "#null";
+    } else if (!isNameWord(*icnameText)) {
+        return refuse(dialogtext::invalidIcName);
+    }
     if (icName.size() > maxWord) {
         return refuse(dialogtext::icNameTooLong);
     }
@@ -218,7 +224,7 @@ int OutMessDlg::addAction() {
         return 0;
     }
     if (!isNameWord(*fileText)) {
-        return 0;  // refused without a report
+        return refuse(dialogtext::invalidFileName);
     }
     const std::string file = trimBlanks(*fileText);
     if (file.size() > maxWord) {

@@ -10,7 +10,7 @@
 #include "model/state.h"
 #include "platform/callbacktable.h"
 #include "platform/latin1.h"
-#include "platform/prompts.h"
+#include "project/prompts.h"
 
 namespace {
 

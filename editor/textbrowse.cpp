@@ -8,7 +8,7 @@
 #include "model/filebytes.h"
 #include "platform/latin1.h"
 #include "platform/modal.h"
-#include "platform/textfile.h"
+#include "project/textfile.h"
 
 TextBrowse::TextBrowse(QWidget* parent, const std::string& fileName) : QDialog(parent) {
     setObjectName(QStringLiteral("TextBrowse"));

@@ -17,7 +17,7 @@
 #include "model/hooks.h"
 #include "model/ictmodel.h"
 #include "platform/modal.h"
-#include "platform/prompts.h"
+#include "project/prompts.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <string_view>
 
-#include "app/projectexport.h"
 #include "model/hooks.h"
-#include "platform/prompts.h"
 #include "project/designchecks.h"
+#include "project/projectexport.h"
+#include "project/prompts.h"
 
 namespace {
 

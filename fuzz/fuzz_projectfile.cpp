@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "app/projectsettings.h"
 #include "model/wordreader.h"
-#include "platform/paths.h"
-#include "platform/profile.h"
-#include "platform/textfile.h"
+#include "project/paths.h"
+#include "project/profile.h"
+#include "project/projectsettings.h"
+#include "project/textfile.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "model/hooks.h"
-#include "platform/prompts.h"
+#include "project/prompts.h"
 
 namespace tarvel {
 namespace {

@@ -7,7 +7,7 @@
 #include <QStandardPaths>
 #include <QStringList>
 
-#include "platform/paths.h"
+#include "project/paths.h"
 
 namespace tarvel {
 namespace {

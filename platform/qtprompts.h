@@ -1,7 +1,7 @@
 #pragma once
 // The prompts as the user sees them: QMessageBox and QFileDialog.
 
-#include "platform/prompts.h"
+#include "project/prompts.h"
 
 class QWidget;
 

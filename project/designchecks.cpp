@@ -9,11 +9,11 @@
 #include <tuple>
 #include <unordered_map>
 
-#include "app/projectexport.h"
-#include "app/projectsettings.h"
 #include "model/ictmodel.h"
 #include "model/wordreader.h"
-#include "platform/paths.h"
+#include "project/paths.h"
+#include "project/projectexport.h"
+#include "project/projectsettings.h"
 
 namespace tarvel {
 namespace {
@@ -753,9 +753,22 @@ std::vector<Finding> checkProject(const std::string& icManagerDir, const IctMode
             }
         }
 
-        // Two words whose listings are one file: the later export overwrites the earlier.
+        // The export refuses to write a listing over the diagram it was made from (a diagram
+        // named door.in).
         IctModel named;
         named.setFileName(path);
+        if (named.listingReplacesDiagram()) {
+            Finding& f = findings.emplace_back();
+            f.severity = Severity::Error;
+            f.code = "P106";
+            f.file = file;
+            f.what = "diagram";
+            f.text =
+                "The listing of this diagram would be the diagram file itself, so the export "
+                "writes none. Rename the file to end in .gra.";
+        }
+
+        // Two words whose listings are one file: the later export overwrites the earlier.
         const std::string listing = listingKey(named);
         auto [owner, first] = listingOwner.try_emplace(listing, Owner{file, canonical(path)});
         if (!first) {

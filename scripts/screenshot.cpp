@@ -9,7 +9,7 @@
 
 #include "app/appstate.h"
 #include "app/ictview.h"
-#include "platform/prompts.h"
+#include "project/prompts.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {

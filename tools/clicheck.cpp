@@ -1,10 +1,10 @@
 // tarvel-cli check: the design checks, headless, for a build step before the export.
 #include <cstdio>
 
-#include "app/projectexport.h"
-#include "app/projectsettings.h"
 #include "model/ictmodel.h"
 #include "project/designchecks.h"
+#include "project/projectexport.h"
+#include "project/projectsettings.h"
 #include "tools/clicommand.h"
 #include "tools/jsonout.h"
 

@@ -13,8 +13,8 @@
 #include "app/compileinputdlg.h"
 #include "app/projectactions.h"
 #include "platform/modal.h"
-#include "platform/prompts.h"
 #include "platform/resourcefile.h"
+#include "project/prompts.h"
 #include "project_testsupport.h"
 #include "support/testsupport.h"
 

@@ -7,7 +7,7 @@
 
 #include "app/commandwindow.h"
 #include "app/projectactions.h"
-#include "platform/prompts.h"
+#include "project/prompts.h"
 #include "project_testsupport.h"
 
 TEST(ExportPrompt, CancelEndsTheExportAndOtherwiseItGoesOn) {

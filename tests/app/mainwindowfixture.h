@@ -14,8 +14,8 @@
 #include "app/ictview.h"
 #include "editor/workview.h"
 #include "model/ictmodel.h"
-#include "platform/prompts.h"
 #include "platform/resourcefile.h"
+#include "project/prompts.h"
 #include "support/testsupport.h"
 
 class MainWindowTest : public ::testing::Test {

@@ -11,8 +11,8 @@
 #include "app/projectfiledlg.h"
 #include "app/simulationsetup.h"
 #include "platform/modal.h"
-#include "platform/prompts.h"
 #include "platform/resourcefile.h"
+#include "project/prompts.h"
 #include "project_testsupport.h"
 #include "support/testsupport.h"
 

@@ -16,7 +16,7 @@
 #include "app/commandwindow.h"
 #include "app/projectactions.h"
 #include "platform/modal.h"
-#include "platform/prompts.h"
+#include "project/prompts.h"
 #include "project_testsupport.h"
 
 using projecttest::exists;

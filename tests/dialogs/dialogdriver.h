@@ -11,7 +11,7 @@
 
 #include "model/ictmodel.h"
 #include "platform/modal.h"
-#include "platform/prompts.h"
+#include "project/prompts.h"
 
 class QComboBox;
 class QDialog;

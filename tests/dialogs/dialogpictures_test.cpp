@@ -116,4 +116,25 @@ TEST_F(DialogPictures, TheItemTableShowsItsRows) {
     InMsgView::open(nullptr, diagram.model, 0);
 }
 
+// The fullest table, at its last row, and a cell longer than its column.
+TEST_F(DialogPictures, TheItemTableAtItsLastIndex) {
+    OneTrans& t = *diagram.connection->transitions[1];
+    t.appendInMessage(std::make_unique<ICObject>(
+        0, "long", "0.50 a parameter far longer than the column that shows it"));
+    for (int i = 3; i < 32767; ++i) {  // after the fixture's two and "long"
+        t.appendInMessage(std::make_unique<ICObject>(0, "m" + std::to_string(i), "1.00 "));
+    }
+    ModalScript script;
+    script.then("InMsgView", [&](QDialog& d) {
+        auto* table = static_cast<InMsgView&>(d).table();
+        ASSERT_EQ(table->model()->rowCount(), 32767);
+        table->setCurrentIndex(table->model()->index(32766, 0));
+        table->scrollTo(table->model()->index(32760, 0), QAbstractItemView::PositionAtTop);
+        look(d, "InMsgViewLast", {});
+        table->scrollToTop();
+        look(d, "InMsgViewLong", {});
+    });
+    InMsgView::open(nullptr, diagram.model, 0);
+}
+
 }  // namespace

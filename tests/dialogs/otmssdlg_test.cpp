@@ -205,11 +205,18 @@ TEST_F(OutputMessageDialog, ActionsWithTheirChecks) {
         EXPECT_EQ(edit(d, "EnterItem3").text(), "");
         EXPECT_EQ(edit(d, "fileEdit").text(), "");
         EXPECT_EQ(edit(d, "actParaEdit").text(), "");
-        addAction(d, "a2", "", "z");  // no file name: refused without a report
-        addAction(d, "a2", "f g", "z");
-        EXPECT_TRUE(prompts.records.empty());
+        // A file name left out or of two words is refused with a report; the fields stay.
+        for (const char* file : {"", "  ", "f g", "f\tg"}) {
+            addAction(d, "a2", file, "z");
+            EXPECT_EQ(edit(d, "EnterItem3").text(), "a2") << file;
+            EXPECT_EQ(edit(d, "fileEdit").text(), file);
+            EXPECT_EQ(edit(d, "actParaEdit").text(), "z");
+        }
+        EXPECT_EQ(list(d, "OutList3").count(), 1);
         addAction(d, "a b", "f.c", "");
-        EXPECT_EQ(errors(), QStringList({"Invalid Action Name!"}));
+        EXPECT_EQ(errors(),
+                  QStringList({"Invalid File Name!", "Invalid File Name!", "Invalid File Name!",
+                               "Invalid File Name!", "Invalid Action Name!"}));
         addAction(d, "  a3 ", " g.c ", "");
         EXPECT_EQ(lines(d, "OutList3"), QStringList({"a1 f.c x y", "a3 g.c "}));
         select(d, "OutList3", 0);
@@ -240,7 +247,7 @@ TEST_F(OutputMessageDialog, MessageNameAndIcIdChecks) {
         addMessage(d, "m", "", "");
         EXPECT_EQ(list(d, "OutList2").count(), 0);
         type(d, "icidEdit", "abc");  // not a number: 0, a new IC
-        addMessage(d, "m", "two names", "");
+        addMessage(d, "m", "", "");
         type(d, "icidEdit", " -32768");
         addMessage(d, "n", "ic", "");
         EXPECT_EQ(lines(d, "OutList2"), QStringList({"m 0 #null 1 0 ", "n -32768 ic 1 0 "}));
@@ -248,6 +255,42 @@ TEST_F(OutputMessageDialog, MessageNameAndIcIdChecks) {
     EXPECT_EQ(errors(), QStringList({"Invalid Message Name!", "Invalid Message Name!",
                                      "Please specify IC ID", "Please specify IC ID",
                                      "The IC ID must lie between -32768 and 32767!"}));
+}
+
+// Only an IC name left out becomes "#null"; one that is not a single word is refused and
+// what the user typed stays in the fields.
+TEST_F(OutputMessageDialog, IcNameIsOneWordOrLeftOut) {
+    const struct {
+        const char* label;
+        QString icName;
+        const char* line;  // null: refused
+    } cases[] = {
+        {"left out", "", "m -1 #null 1 0 p"},
+        {"blanks only", "   ", "m -1 #null 1 0 p"},
+        {"one word with blanks around", " ic7 ", "m -1 ic7 1 0 p"},
+        {"two names", "two names", nullptr},
+        {"tab inside", "ic\tseven", nullptr},
+        {"tab after", "ic7\t", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        prompts.records.clear();
+        open([&](QDialog& d) {
+            choose(d, "mtypeCombo", 2);
+            addMessage(d, "m", c.icName, "p");
+            if (c.line) {
+                EXPECT_EQ(lines(d, "OutList2"), QStringList({c.line}));
+                EXPECT_EQ(edit(d, "icnameEdit").text(), "");
+            } else {
+                EXPECT_EQ(list(d, "OutList2").count(), 0);
+                EXPECT_EQ(edit(d, "EnterItem2").text(), "m");
+                EXPECT_EQ(edit(d, "icidEdit").text(), "-1");
+                EXPECT_EQ(edit(d, "icnameEdit").text(), c.icName);
+                EXPECT_EQ(edit(d, "paramEdit").text(), "p");
+            }
+        });
+        EXPECT_EQ(errors(), c.line ? QStringList() : QStringList({"Invalid IC Name!"}));
+    }
 }
 
 TEST_F(OutputMessageDialog, CancelLeavesTheTransitionUnchanged) {

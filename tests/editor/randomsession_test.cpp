@@ -40,8 +40,8 @@
 #include "model/hooks.h"
 #include "model/ictmodel.h"
 #include "platform/modal.h"
-#include "platform/prompts.h"
 #include "platform/resourcefile.h"
+#include "project/prompts.h"
 #include "support/testsupport.h"
 
 using tarvel::Answer;

@@ -6,8 +6,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include "platform/prompts.h"
 #include "platform/qtprompts.h"
+#include "project/prompts.h"
 
 TEST(ScriptedPrompts, AnswersInOrderThenDefault) {
     tarvel::ScopedScriptedPrompts p;

@@ -1,4 +1,4 @@
-#include "platform/textfile.h"
+#include "project/textfile.h"
 
 namespace tarvel {
 

@@ -1,4 +1,4 @@
-#include "platform/paths.h"
+#include "project/paths.h"
 
 #include <filesystem>
 #include <system_error>

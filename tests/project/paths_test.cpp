@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/projectsettings.h"
-#include "platform/paths.h"
-#include "project_testsupport.h"
+#include "project/paths.h"
+#include "project/projectsettings.h"
+#include "project/projecttestsupport.h"
 
 namespace {
 

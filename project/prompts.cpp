@@ -1,4 +1,4 @@
-#include "platform/prompts.h"
+#include "project/prompts.h"
 
 #include <cstdio>
 

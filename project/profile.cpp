@@ -1,4 +1,4 @@
-#include "platform/profile.h"
+#include "project/profile.h"
 
 #include <filesystem>
 #include <optional>
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "model/filebytes.h"
-#include "platform/textfile.h"
+#include "project/textfile.h"
 
 namespace tarvel {
 namespace {

@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <functional>
 
-#include "app/projectexport.h"
-#include "app/projectsettings.h"
-#include "platform/paths.h"
-#include "platform/prompts.h"
 #include "project/designchecks.h"
+#include "project/paths.h"
+#include "project/projectexport.h"
+#include "project/projectsettings.h"
+#include "project/prompts.h"
 #include "tests/model/modeltestsupport.h"
 
 namespace {
@@ -379,6 +379,15 @@ TEST_F(ProjectTable, EachCheckAcrossTheProject) {
          {"door.gra connection 0 -> 1, transition 1, input message 1: note P301",
           "door.gra connection 1 -> 0, transition 1, input message 1: note P301",
           "lamp.txt diagram: error P104", "door.gra diagram: error P104"}},
+        {"a diagram whose listing would be itself",
+         [](ProjectChecks& p) {
+             doorAndLamp(p);
+             std::filesystem::copy_file(p.dir() + "/lamp.gra", p.dir() + "/lamp.in");
+             p.list({"door.gra", "lamp.in"});
+         },
+         {"door.gra connection 0 -> 1, transition 1, input message 1: note P301",
+          "door.gra connection 1 -> 0, transition 1, input message 1: note P301",
+          "lamp.in diagram: error P106"}},
         {"a message sent that no diagram takes, one that differs in case",
          [](ProjectChecks& p) {
              doorAndLamp(p, [](Sketch& door, Sketch&) {

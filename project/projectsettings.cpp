@@ -1,8 +1,8 @@
-#include "app/projectsettings.h"
+#include "project/projectsettings.h"
 
 #include "model/wordreader.h"
-#include "platform/paths.h"
-#include "platform/profile.h"
+#include "project/paths.h"
+#include "project/profile.h"
 
 SimulationSettings readSimulationSettings() {
     return {

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/profile.h"
-#include "project_testsupport.h"
+#include "project/profile.h"
+#include "project/projecttestsupport.h"
 
 using projecttest::readFile;
 using projecttest::TempWorkDir;
