@@ -1,5 +1,4 @@
 // The commands over one diagram file: dump, save, listing.
-#include <charconv>
 #include <cstdio>
 #include <string>
 #include <unordered_map>
@@ -7,6 +6,7 @@
 #include "model/ictmodel.h"
 #include "model/listingtext.h"
 #include "tools/clicommand.h"
+#include "tools/jsonout.h"
 
 namespace tarvel::cli {
 namespace {
@@ -21,100 +21,6 @@ bool load(IctModel& model, const std::string& path) {
     std::fprintf(stderr, "tarvel-cli: %s\n", model.loadError().c_str());
     return false;
 }
-
-// Writes JSON to a stream as it goes, through a small buffer, so a dump never holds its whole
-// text in memory.
-class JsonOut {
-public:
-    explicit JsonOut(std::FILE* stream) : stream(stream) { out.reserve(bufferSize + 256); }
-    ~JsonOut() { flush(); }
-    JsonOut(const JsonOut&) = delete;
-    JsonOut& operator=(const JsonOut&) = delete;
-
-    // Hands the buffer to the stream; false when the stream failed at any time.
-    bool flush() {
-        if (!out.empty() && std::fwrite(out.data(), 1, out.size(), stream) != out.size()) {
-            failed = true;
-        }
-        out.clear();
-        return !failed;
-    }
-
-    void raw(std::string_view text) {
-        out.append(text);
-        spill();
-    }
-    void number(int value) {
-        char buffer[16];
-        out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
-    }
-    // Each byte is one character (Latin-1): printable ASCII as is, other control bytes
-    // escaped, bytes from 0x80 up as the UTF-8 encoding of U+0080..U+00FF.
-    void string(std::string_view bytes) {
-        out.push_back('"');
-        spill();
-        for (char ch : bytes) {
-            unsigned char c = static_cast<unsigned char>(ch);
-            switch (c) {
-                case '"':
-                    out.append("\\\"");
-                    break;
-                case '\\':
-                    out.append("\\\\");
-                    break;
-                case '\n':
-                    out.append("\\n");
-                    break;
-                case '\r':
-                    out.append("\\r");
-                    break;
-                case '\t':
-                    out.append("\\t");
-                    break;
-                default:
-                    if (c < 0x20 || c == 0x7F) {
-                        static const char hex[] = "0123456789abcdef";
-                        out.append("\\u00");
-                        out.push_back(hex[c >> 4]);
-                        out.push_back(hex[c & 15]);
-                    } else if (c >= 0x80) {
-                        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-                        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-                    } else {
-                        out.push_back(ch);
-                    }
-            }
-            if (out.size() >= bufferSize) {
-                flush();
-            }
-        }
-        out.push_back('"');
-    }
-    // "name":value pieces of an object.
-    void key(std::string_view name) {
-        string(name);
-        out.push_back(':');
-    }
-    void field(std::string_view name, int value, bool last = false) {
-        key(name);
-        number(value);
-        if (!last) {
-            out.push_back(',');
-        }
-    }
-
-private:
-    static constexpr std::size_t bufferSize = 1 << 16;
-    void spill() {
-        if (out.size() >= bufferSize) {
-            flush();
-        }
-    }
-
-    std::FILE* stream;
-    std::string out;
-    bool failed = false;
-};
 
 void dumpItems(JsonOut& json, std::string_view name, const ItemList& items, bool last = false) {
     json.key(name);
