@@ -1,13 +1,14 @@
 #pragma once
 // The output message dialog: edits the output messages of one transition, each paired with the
 // IC that receives it and a delivery type, and its actions, on copies (the lines of its two
-// lists); OK writes them back, Cancel writes nothing. Enter keeps the dialog default (OK).
+// lists); OK fills them into the copy of the transition it was opened on, which the caller
+// hands to the document; Cancel leaves it. Enter keeps the dialog default (OK).
 
 #include <cstdint>
 
+#include "model/onetrans.h"
 #include "platform/resourcedialog.h"
 
-class OneTrans;
 class QComboBox;
 class QLineEdit;
 class QListWidget;
@@ -15,8 +16,11 @@ class QListWidget;
 class OutMessDlg : public tarvel::ResourceDialog {
     Q_OBJECT
 public:
-    // ok := 1 when the form "OutMD" was loaded. trans is not owned.
-    OutMessDlg(QWidget* parent, int16_t& ok, OneTrans* trans);
+    // ok := 1 when the form "OutMD" was loaded. The dialog edits a copy of trans.
+    OutMessDlg(QWidget* parent, int16_t& ok, const OneTrans& trans);
+
+    // The transition as OK left it (the copy it was opened on, until then).
+    const OneTrans& result() const { return edited; }
     ~OutMessDlg() override;
 
     // Callbacks of the form: 1 when they did their work, 0 when a check refused the input.
@@ -36,5 +40,5 @@ private:
     QLineEdit* edit(const char* name) const;
     QComboBox* combo(const char* name) const;
 
-    OneTrans* trans;
+    OneTrans edited;
 };

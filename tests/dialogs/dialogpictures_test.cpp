@@ -102,7 +102,7 @@ TEST_F(DialogPictures, EveryControlOfTheTransitionDialogsIsVisibleWithSampleData
                  {"mtypeCombo", "icidEdit", "icnameEdit", "fuzzyCombo", "paramEdit", "EnterItem2",
                   "OutList2", "EnterItem3", "fileEdit", "actParaEdit", "OutList3"});
         });
-    editTransitions(nullptr, *diagram.connection);
+    editTransitions(nullptr, diagram.document, 0);
     EXPECT_EQ(script.opened, QStringList({"STranD", "InMD", "OutMD"}));
 }
 
