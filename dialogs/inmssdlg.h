@@ -1,10 +1,16 @@
 #pragma once
 // The input message dialog: edits the input messages and the predicates of a copy of one
 // transition (the lines of its two lists) and fills them into the copy only on OK; the caller
-// hands the result to the document. Enter does nothing here.
+// hands the result to the document. Enter in the message fields presses Add Message, in the
+// predicate field Add Predicate, and does nothing elsewhere; OK asks before an entry typed but
+// not added is lost.
 
 #include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
 
+#include "dialogs/filledfields.h"
 #include "model/onetrans.h"
 #include "platform/resourcedialog.h"
 
@@ -23,9 +29,11 @@ public:
 
     // Callbacks of the form: 1 when they did their work, 0 when a check refused the input.
     int addMsg();
+    int replaceMsg();
     int deleteMsg();
     int msgSelected();
     int addPre();
+    int replacePre();
     int deletePre();
     int predSelected();
     int okClicked();
@@ -39,6 +47,15 @@ protected:
 private:
     static const QString& registeredClass();
     QListWidget* list(const char* name) const;
+    // The line the message fields make, under Add's checks; empty (after the report) if refused.
+    std::optional<std::string> messageLine();
+    std::optional<std::string> predicateLine();
+    // The fields after a delete show the line now selected, or are emptied as after Add.
+    void showSelectedMessage();
+    void showSelectedPredicate();
+    void clearMessageFields();
 
     OneTrans edited;
+    std::unique_ptr<tarvel::FilledFields> messageFields;
+    std::unique_ptr<tarvel::FilledFields> predicateFields;
 };

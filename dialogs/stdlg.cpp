@@ -1,5 +1,6 @@
 #include "dialogs/stdlg.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSignalBlocker>
@@ -53,6 +54,11 @@ STDlg::STDlg(QWidget* parent, int16_t& ok, std::optional<int16_t> fromId,
     if (auto* to = control<QLineEdit>("To")) {
         to->setText(toId ? QString::number(*toId) : QString());
     }
+    if (QListWidget* list = control<QListWidget>("TList")) {
+        // The double-click's press has selected the entry already.
+        connect(list, &QListWidget::itemDoubleClicked, this, [this] { inMsgClicked(); });
+        list->installEventFilter(this);
+    }
     const auto* transList = transitions();
     const int n = transList ? static_cast<int>(transList->size()) : 0;
     if (n > 0) {
@@ -82,6 +88,16 @@ QListWidget* STDlg::transitionList() const {
     TVL_CHECK(list!=NULL);
     // clang-format on
     return list;
+}
+
+bool STDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete &&
+        watched == control<QListWidget>("TList")) {
+        deleteItem();
+        return true;
+    }
+    return ResourceDialog::eventFilter(watched, event);
 }
 
 int STDlg::okBtn() {
