@@ -1,5 +1,5 @@
 #include "app/appstate.h"
 
 IctView* mainView = nullptr;
-int16_t modifiedFlag = 0;
+ModifiedFlag modifiedFlag;
 std::string lastDir = ".";

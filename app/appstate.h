@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "app/modifiedflag.h"
+
 class IctView;
 
 // The one main window; set as soon as it is constructed. The canvas reads editMode,
@@ -11,7 +13,7 @@ class IctView;
 extern IctView* mainView;
 
 // 1 while the edited diagram has unsaved changes. Every edit sets it.
-extern int16_t modifiedFlag;
+extern ModifiedFlag modifiedFlag;
 
 // The directory the file dialogs open in; "." at start.
 extern std::string lastDir;
