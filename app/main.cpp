@@ -9,6 +9,7 @@
 #include "app/appstate.h"
 #include "app/ictview.h"
 #include "app/startoptions.h"
+#include "model/filebytes.h"
 #include "model/hooks.h"
 #include "platform/check.h"
 #include "platform/qtprompts.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    tarvel::ignoreFileSizeSignal();
     QApplication app(argc, argv);  // takes Qt's own options (-platform, -style) out of argv
     QApplication::setApplicationVersion(QStringLiteral(TARVEL_VERSION));
     const tarvel::StartOptions options =

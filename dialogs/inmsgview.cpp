@@ -2,12 +2,34 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "dialogs/dialogtexts.h"
 #include "dialogs/inmstbl.h"
 #include "platform/modal.h"
+
+namespace {
+
+// Wide enough for the header of the last row a table can have, also in the bold face of the
+// current row's header.
+int rowHeaderWidth(const QHeaderView& header) {
+    QStyleOptionHeader option;
+    option.initFrom(&header);
+    option.orientation = Qt::Vertical;
+    option.text = InMsTbl::rowHeaderText(INT16_MAX - 1);
+    QFont bold = header.font();
+    bold.setBold(true);
+    option.fontMetrics = QFontMetrics(bold);
+    return header.style()
+        ->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), &header)
+        .width();
+}
+
+}  // namespace
 
 InMsgView::InMsgView(const QRect& frame, QWidget* parent, Qt::WindowFlags style, int16_t kind,
                      const IctModel& model)
@@ -29,12 +51,17 @@ InMsgView::InMsgView(const QRect& frame, QWidget* parent, Qt::WindowFlags style,
     rows->setParent(tableView);  // the view owns the rows from here on
     tableView->setModel(rows);
     tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Rows are one line high: a wrapped second line would be cut at the row's edge.
+    tableView->setWordWrap(false);
+    tableView->setTextElideMode(Qt::ElideRight);
     tableView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     tableView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QHeaderView* columnsHeader = tableView->horizontalHeader();
     QHeaderView* rowsHeader = tableView->verticalHeader();
     columnsHeader->setFixedHeight(ch + 3);
-    rowsHeader->setFixedWidth(12 * cw);
+    columnsHeader->setSectionResizeMode(QHeaderView::Interactive);
+    columnsHeader->setStretchLastSection(true);
+    rowsHeader->setFixedWidth(std::max(12 * cw, rowHeaderWidth(*rowsHeader)));
     rowsHeader->setMinimumSectionSize(1);
     rowsHeader->setDefaultSectionSize(rows->defaultRowHeight);
     for (int c = 0; c < rows->columns(); ++c) {

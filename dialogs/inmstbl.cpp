@@ -1,6 +1,8 @@
 #include "dialogs/inmstbl.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_set>
 
 #include "dialogs/dialogtexts.h"
 #include "model/ictmodel.h"
@@ -23,13 +25,13 @@ const ItemList& itemsOf(const OneTrans& trans, int16_t kind) {
 
 InMsTbl::InMsTbl(const IctModel& model, int16_t kind, QObject* parent)
     : QAbstractTableModel(parent), kind(std::clamp<int16_t>(kind, 0, 2)) {
+    // Names met so far, so that a diagram of 32767 names is listed without comparing each
+    // with every row before it.
+    std::unordered_set<std::string_view> known;
     for (const auto& connection : model.connections) {
         for (const auto& trans : connection->transitions) {
             for (const auto& element : itemsOf(*trans, this->kind)) {
-                const bool known = std::any_of(items.begin(), items.end(), [&](const auto& row) {
-                    return row->sameAs(*element);
-                });
-                if (!known) {
+                if (known.insert(element->name).second) {
                     items.push_back(
                         std::make_unique<ICObject>(element->id, element->name, element->otherInfo));
                 }
@@ -72,6 +74,10 @@ int InMsTbl::setColumnWidth(int column, int width) {
     return 1;
 }
 
+QString InMsTbl::rowHeaderText(int row) {
+    return QStringLiteral("Index %1:   ").arg(row + 1);
+}
+
 int InMsTbl::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : rows();
 }
@@ -111,7 +117,7 @@ QVariant InMsTbl::headerData(int section, Qt::Orientation orientation, int role)
         return {};
     }
     if (role == Qt::DisplayRole) {
-        return QStringLiteral("Index %1:   ").arg(section + 1);
+        return rowHeaderText(section);
     }
     if (role == Qt::TextAlignmentRole) {
         return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));

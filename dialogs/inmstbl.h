@@ -26,6 +26,8 @@ public:
     int setColumnWidth(int column, int width);
     int rows() const { return static_cast<int>(items.size()); }
     int columns() const { return numColumns; }
+    // "Index %d:   " with row + 1.
+    static QString rowHeaderText(int row);
 
     int16_t defaultColumnWidth = 100;
     int16_t defaultRowHeight = 20;

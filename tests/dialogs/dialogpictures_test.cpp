@@ -91,7 +91,8 @@ TEST_F(DialogPictures, EveryControlOfTheTransitionDialogsIsVisibleWithSampleData
                   select(d, "inList", 0);
                   type(d, "predEdit", "ready");
                   look(d, "InMD",
-                       {"inList", "preList", "nameEdit", "fuzzyEdit", "paraEdit", "predEdit"});
+                       {"inList", "preList", "nameEdit", "fuzzyEdit", "paraEdit", "predEdit",
+                        "replaceMsgButton", "replacePreButton"});
               })
         .then("OutMD", [&](QDialog& d) {
             select(d, "OutList2", 1);
@@ -100,7 +101,8 @@ TEST_F(DialogPictures, EveryControlOfTheTransitionDialogsIsVisibleWithSampleData
             type(d, "actParaEdit", "all");
             look(d, "OutMD",
                  {"mtypeCombo", "icidEdit", "icnameEdit", "fuzzyCombo", "paramEdit", "EnterItem2",
-                  "OutList2", "EnterItem3", "fileEdit", "actParaEdit", "OutList3"});
+                  "OutList2", "EnterItem3", "fileEdit", "actParaEdit", "OutList3",
+                  "replaceMsgButton", "replaceActionButton"});
         });
     editTransitions(nullptr, *diagram.connection);
     EXPECT_EQ(script.opened, QStringList({"STranD", "InMD", "OutMD"}));
@@ -112,6 +114,27 @@ TEST_F(DialogPictures, TheItemTableShowsItsRows) {
         auto* table = static_cast<InMsgView&>(d).table();
         EXPECT_TRUE(table->visualRect(table->model()->index(1, 1)).isValid());
         look(d, "InMsgView", {});
+    });
+    InMsgView::open(nullptr, diagram.model, 0);
+}
+
+// The fullest table, at its last row, and a cell longer than its column.
+TEST_F(DialogPictures, TheItemTableAtItsLastIndex) {
+    OneTrans& t = *diagram.connection->transitions[1];
+    t.appendInMessage(std::make_unique<ICObject>(
+        0, "long", "0.50 a parameter far longer than the column that shows it"));
+    for (int i = 3; i < 32767; ++i) {  // after the fixture's two and "long"
+        t.appendInMessage(std::make_unique<ICObject>(0, "m" + std::to_string(i), "1.00 "));
+    }
+    ModalScript script;
+    script.then("InMsgView", [&](QDialog& d) {
+        auto* table = static_cast<InMsgView&>(d).table();
+        ASSERT_EQ(table->model()->rowCount(), 32767);
+        table->setCurrentIndex(table->model()->index(32766, 0));
+        table->scrollTo(table->model()->index(32760, 0), QAbstractItemView::PositionAtTop);
+        look(d, "InMsgViewLast", {});
+        table->scrollToTop();
+        look(d, "InMsgViewLong", {});
     });
     InMsgView::open(nullptr, diagram.model, 0);
 }

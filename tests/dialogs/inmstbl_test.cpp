@@ -1,8 +1,12 @@
 // The item tables: rows, headers and sizes of InMsTbl, and the InMsgView window around them.
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QDialog>
 #include <QHeaderView>
 #include <QTableView>
+#include <QTest>
+#include <functional>
+#include <string>
 
 #include "app/appstate.h"
 #include "dialogdriver.h"
@@ -121,8 +125,9 @@ TEST_F(ItemTable, WindowShowsAFreshTableForEveryKindWithTheSameTitle) {
             QTableView& table = *view.table();
             const int cw = table.fontMetrics().averageCharWidth();
             EXPECT_EQ(table.horizontalHeader()->sectionSize(0), 20 * cw);
-            EXPECT_EQ(table.horizontalHeader()->sectionSize(1), 25 * cw);
-            EXPECT_EQ(table.verticalHeader()->width(), 12 * cw);
+            // The last column stretches over the rest of the window.
+            EXPECT_GE(table.horizontalHeader()->sectionSize(1), 25 * cw);
+            EXPECT_GE(table.verticalHeader()->width(), 12 * cw);
             EXPECT_EQ(table.currentIndex(), table.model()->index(0, 0));
             EXPECT_EQ(d.focusWidget(), &table);
             EXPECT_EQ(table.model()->data(table.model()->index(0, 0)).toString(), kind == 0 ? "m"
@@ -135,6 +140,76 @@ TEST_F(ItemTable, WindowShowsAFreshTableForEveryKindWithTheSameTitle) {
     }
     EXPECT_EQ(modifiedFlag, 0);
     EXPECT_EQ(diagram.connection->transitions[0]->inMessages.size(), 2u);
+}
+
+// Runs the window of kind 0 on model and acts on its table while it is shown.
+void onTable(const IctModel& model, const std::function<void(QTableView&)>& act) {
+    ModalScript script;
+    script.then("InMsgView", [&](QDialog& d) {
+        d.resize(500, 300);
+        QTableView& table = *static_cast<InMsgView&>(d).table();
+        QApplication::processEvents();
+        act(table);
+    });
+    InMsgView::open(nullptr, model, 0);
+    EXPECT_EQ(script.opened, QStringList({"InMsgView"}));
+}
+
+// A cell too long for its column stays on its one line: no second line whose tops would show
+// at the bottom of the row. Letters without descenders end at the base line, so no ink may
+// lie below it.
+TEST_F(ItemTable, ALongCellIsDrawnOnOneLine) {
+    std::string words;
+    while (words.size() < 300) {
+        words += "lll hhh ddd ";
+    }
+    diagram.connection->transitions[0]->inMessages[1]->otherInfo = words;  // row 1, "M"
+    onTable(diagram.model, [&](QTableView& table) {
+        const QRect cell = table.visualRect(table.model()->index(1, 1));
+        ASSERT_TRUE(cell.isValid());
+        const QImage picture = table.viewport()->grab().toImage();
+        const QRgb background = picture.pixel(cell.left(), cell.top());  // the text's margin
+        const int baseLine = cell.top() + table.fontMetrics().ascent() + 1;
+        int lowestInk = -1;
+        for (int y = cell.top(); y <= cell.bottom(); ++y) {
+            for (int x = cell.left() + 1; x < cell.right(); ++x) {
+                if (picture.pixel(x, y) != background) {
+                    lowestInk = y;
+                }
+            }
+        }
+        EXPECT_GT(lowestInk, cell.top());  // the first line is drawn
+        EXPECT_LE(lowestInk, baseLine);
+    });
+}
+
+TEST_F(ItemTable, RowHeaderHoldsTheLastIndexAndColumnsResizeWithTheLastStretching) {
+    onTable(diagram.model, [&](QTableView& table) {
+        // The current row's header is drawn in bold.
+        QHeaderView& rowsHeader = *table.verticalHeader();
+        QFont bold = rowsHeader.font();
+        bold.setBold(true);
+        const QFontMetrics metrics(bold);
+        EXPECT_GT(rowsHeader.width(),
+                  metrics.horizontalAdvance("Index 32767:") + 2 * metrics.averageCharWidth());
+
+        QHeaderView& columns = *table.horizontalHeader();
+        auto rightEdge = [&] {
+            return columns.sectionViewportPosition(1) + columns.sectionSize(1);
+        };
+        EXPECT_EQ(rightEdge(), table.viewport()->width());
+        // Drag the border between the columns 40 pixels to the right.
+        const int border = columns.sectionViewportPosition(0) + columns.sectionSize(0) - 1;
+        const int before = columns.sectionSize(0);
+        const QPoint at(border, columns.height() / 2);
+        QTest::mousePress(columns.viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseMove(columns.viewport(), at + QPoint(20, 0));
+        QTest::mouseMove(columns.viewport(), at + QPoint(40, 0));
+        QTest::mouseRelease(columns.viewport(), Qt::LeftButton, {}, at + QPoint(40, 0));
+        EXPECT_EQ(columns.sectionSize(0), before + 40);
+        EXPECT_EQ(static_cast<const InMsTbl*>(table.model())->columnWidth(0), before + 40);
+        EXPECT_EQ(rightEdge(), table.viewport()->width());
+    });
 }
 
 TEST_F(ItemTable, EmptyDiagramGivesHeadersWithoutRowsOrCurrentCell) {
