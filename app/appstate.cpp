@@ -1,5 +1,5 @@
 #include "app/appstate.h"
 
 IctView* mainView = nullptr;
-ModifiedFlag modifiedFlag;
+int16_t modifiedFlag = 0;
 std::string lastDir = ".";

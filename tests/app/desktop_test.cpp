@@ -155,7 +155,7 @@ TEST_F(Desktop, TitleShowsAnUnsavedChangeAndLosesItOnSave) {
     menuItem("menuNew")->trigger();
     const std::string clean = "Tarvel - [ " + path("door.gra") + " ]";
     EXPECT_EQ(view->windowTitle().toStdString(), clean);
-    modifiedFlag = 1;
+    view->canvas->document().addState(1, {50, 50});
     EXPECT_EQ(view->windowTitle().toStdString(), clean + " *");
     menuItem("menuSave")->trigger();
     EXPECT_EQ(modifiedFlag, 0);
@@ -231,7 +231,7 @@ TEST_F(Desktop, ADroppedDiagramOpensWithThePromptOfOpen) {
     writeDiagram(lamp, 2);
     prompts.files.push_back(path("door.gra"));
     menuItem("menuNew")->trigger();
-    modifiedFlag = 1;
+    view->canvas->document().addState(1, {50, 50});
     prompts.records.clear();
 
     drop({QUrl::fromLocalFile(dir.filePath("notes.txt"))}, false);

@@ -27,9 +27,7 @@ protected:
         prompts.records.clear();
     }
     void edit() {
-        model().addState(
-            std::make_unique<State>(static_cast<int16_t>(model().states.size()), 50, 50));
-        modifiedFlag = 1;
+        view->canvas->document().addState(static_cast<int16_t>(model().states.size()), {50, 50});
     }
     std::string title() const { return view->windowTitle().toStdString(); }
     static std::string titleFor(const std::string& p) { return "Tarvel - [ " + p + " ]"; }
