@@ -12,7 +12,7 @@ RUN_PACKAGES := cmake make ninja-build g++ pkg-config \
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-svg-dev \
   libgl-dev libxkbcommon-dev
 TEST_PACKAGES := libgtest-dev libgmock-dev xvfb xauth desktop-file-utils
-BENCH_PACKAGES := libbenchmark-dev
+BENCH_PACKAGES := libbenchmark-dev time
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
