@@ -1,9 +1,9 @@
 // The project export against its baseline: loading the same diagrams alone. A project of 200
 // diagrams, each with 500 transitions over 2,000 distinct message names. Goal: the whole export
-// (loads, merged sets, numbering, ic.dat, 200 listings) costs at most 1.5 times the loads
-// (the counter "ratio"). Run on the temporary directory's disk and on tmpfs: the loads read
-// from the page cache, while the export replaces 201 files, which the disk run pays in the file
-// system's work on every replace (the files are regenerated, so they are not flushed).
+// (loads, merged sets, numbering, ic.dat, 200 listings) costs at most 1.2 times the loads
+// (the counter "ratio"), on the temporary directory's disk (TMPDIR) and on tmpfs alike: the
+// loads read from the page cache, and the export rewrites its 201 files in place, unflushed,
+// so a disk costs no more than memory (renaming replaced files made ext4 write them back).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -146,7 +146,7 @@ void exportAgainstLoads(benchmark::State& state, const Project& p) {
     const double n = static_cast<double>(state.iterations());
     state.counters["loads_ms"] = 1000 * loads / n;
     state.counters["export_ms"] = 1000 * exports / n;
-    state.counters["ratio"] = exports / loads;  // goal: at most 1.5
+    state.counters["ratio"] = exports / loads;  // goal: at most 1.2
     if (reports != 0) {
         state.SkipWithError("the benchmark project reported disagreements");
     }
