@@ -284,8 +284,8 @@ void IctView::setTitleFor(const std::string& path) {
 
 // --- File commands -------------------------------------------------------------------------
 
-std::optional<std::string> IctView::chooseFile(const std::string& title) {
-    return tarvel::prompts().chooseFile(title, lastDir, "*.gra", "*.gra");
+std::optional<std::string> IctView::chooseFile(const std::string& title, tarvel::FileForm form) {
+    return tarvel::prompts().chooseFile(title, lastDir, "*.gra", "*.gra", form);
 }
 
 bool IctView::save() {
@@ -342,7 +342,7 @@ int IctView::menuNew() {
     if (!canvas) {
         return 0;
     }
-    std::optional<std::string> path = chooseFile("IC TYPE File New");
+    std::optional<std::string> path = chooseFile("IC TYPE File New", tarvel::FileForm::Save);
     if (!path) {
         return 1;
     }
@@ -402,7 +402,7 @@ int IctView::menuSave() {
         }
         return 1;
     }
-    std::optional<std::string> path = chooseFile("IC Type File Save As");
+    std::optional<std::string> path = chooseFile("IC Type File Save As", tarvel::FileForm::Save);
     if (path) {
         saveAs(*path);
     }
@@ -415,7 +415,7 @@ int IctView::menuSaveAs() {
     if (!canvas) {
         return 0;
     }
-    std::optional<std::string> path = chooseFile("IC Type File Save As");
+    std::optional<std::string> path = chooseFile("IC Type File Save As", tarvel::FileForm::Save);
     if (path) {
         saveAs(*path);
     }
