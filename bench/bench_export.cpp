@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ratioreporter.h"
 #include "model/ictmodel.h"
 #include "project/paths.h"
 #include "project/projectexport.h"
@@ -168,4 +169,13 @@ BENCHMARK(BM_ExportAgainstLoads_Memory)->Unit(benchmark::kMillisecond)->UseRealT
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    reporter.counter("export / loads, on the temporary directory's disk",
+                     "BM_ExportAgainstLoads_Disk", "ratio", 1.2);
+    reporter.counter("export / loads, on tmpfs", "BM_ExportAgainstLoads_Memory", "ratio", 1.2);
+    reporter.run();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,6 +1,7 @@
 #include "dialogs/otmssdlg.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <algorithm>
@@ -9,13 +10,14 @@
 #include <mutex>
 #include <string>
 
-#include "app/appstate.h"
 #include "dialogs/dialoglines.h"
 #include "dialogs/dialogtexts.h"
 #include "model/hooks.h"
 #include "model/onetrans.h"
 #include "model/wordreader.h"
 #include "platform/callbacktable.h"
+#include "platform/latin1.h"
+#include "project/prompts.h"
 
 using namespace tarvel;
 
@@ -40,9 +42,11 @@ const QString& OutMessDlg::registeredClass() {
     std::call_once(once, [] {
         CallbackTable::add<OutMessDlg>(name, "changeMsgType", &OutMessDlg::changeMsgType);
         CallbackTable::add<OutMessDlg>(name, "addMsg", &OutMessDlg::addMsg);
+        CallbackTable::add<OutMessDlg>(name, "replaceMsg", &OutMessDlg::replaceMsg);
         CallbackTable::add<OutMessDlg>(name, "deleteMsg", &OutMessDlg::deleteMsg);
         CallbackTable::add<OutMessDlg>(name, "msgSelected", &OutMessDlg::msgSelected);
         CallbackTable::add<OutMessDlg>(name, "addAction", &OutMessDlg::addAction);
+        CallbackTable::add<OutMessDlg>(name, "replaceAction", &OutMessDlg::replaceAction);
         CallbackTable::add<OutMessDlg>(name, "deleteAction", &OutMessDlg::deleteAction);
         CallbackTable::add<OutMessDlg>(name, "actSelected", &OutMessDlg::actSelected);
         CallbackTable::add<OutMessDlg>(name, "okClicked", &OutMessDlg::okClicked);
@@ -51,8 +55,8 @@ const QString& OutMessDlg::registeredClass() {
     return name;
 }
 
-OutMessDlg::OutMessDlg(QWidget* parent, int16_t& ok, OneTrans* trans)
-    : ResourceDialog(parent, QStringLiteral("OutMD"), registeredClass()), trans(trans) {
+OutMessDlg::OutMessDlg(QWidget* parent, int16_t& ok, const OneTrans& trans)
+    : ResourceDialog(parent, QStringLiteral("OutMD"), registeredClass()), edited(trans) {
     ok = loaded() ? 1 : 0;
     if (!ok) {
         return;
@@ -70,14 +74,26 @@ OutMessDlg::OutMessDlg(QWidget* parent, int16_t& ok, OneTrans* trans)
         fuzzy->insertItem(i, QString::fromLatin1(dialogtext::fuzzyChoices[i]));
     }
     fuzzy->setCurrentIndex(0);
+    for (QLineEdit* field : formWidget()->findChildren<QLineEdit*>()) {
+        if (!field->property("callback").toString().isEmpty()) {
+            connect(field, &QLineEdit::returnPressed, this, [this] { enterTaken = true; });
+        }
+    }
+    messageFields = std::make_unique<FilledFields>(
+        std::vector<QWidget*>{edit("EnterItem2"), types, icid, edit("icnameEdit"), fuzzy,
+                              edit("paramEdit")},
+        std::vector<QLineEdit*>{edit("EnterItem2"), edit("icnameEdit"), edit("paramEdit")});
+    actionFields = std::make_unique<FilledFields>(
+        std::vector<QWidget*>{edit("EnterItem3"), edit("fileEdit"), edit("actParaEdit")},
+        std::vector<QLineEdit*>{edit("EnterItem3"), edit("fileEdit"), edit("actParaEdit")});
 
-    if (!trans->outICs.empty()) {
+    if (!edited.outICs.empty()) {
         QListWidget* messages = list("OutList2");
         // A damaged file may break the pairing; only whole pairs are shown (and written back).
-        const std::size_t pairs = std::min(trans->outICs.size(), trans->outMessages.size());
+        const std::size_t pairs = std::min(edited.outICs.size(), edited.outMessages.size());
         for (std::size_t i = 0; i < pairs; ++i) {
-            const ICObject& message = *trans->outMessages[i];
-            const ICObject& ic = *trans->outICs[i];
+            const ICObject& message = *edited.outMessages[i];
+            const ICObject& ic = *edited.outICs[i];
             QListWidgetItem* item = appendLine(
                 *messages, message.name + " " + std::to_string(ic.id) + " " + ic.name + " " +
                                std::to_string(message.flag) + " " + message.otherInfo);
@@ -85,9 +101,9 @@ OutMessDlg::OutMessDlg(QWidget* parent, int16_t& ok, OneTrans* trans)
                                     std::to_string(message.flag), message.otherInfo});
         }
     }
-    if (!trans->actions.empty()) {
+    if (!edited.actions.empty()) {
         QListWidget* actions = list("OutList3");
-        for (const auto& action : trans->actions) {
+        for (const auto& action : edited.actions) {
             QListWidgetItem* item = appendLine(*actions, action->name + " " + action->otherInfo);
             keepStoredTexts(*item, {action->name, action->otherInfo});
         }
@@ -117,6 +133,11 @@ QComboBox* OutMessDlg::combo(const char* name) const {
 }
 
 int OutMessDlg::changeMsgType() {
+    showTypeInIdField();
+    return 1;
+}
+
+void OutMessDlg::showTypeInIdField() {
     const int v = 1 - combo("mtypeCombo")->currentIndex();
     QLineEdit* icid = edit("icidEdit");
     if (v > 0) {
@@ -126,11 +147,9 @@ int OutMessDlg::changeMsgType() {
         icid->setEnabled(false);
         icid->setText(QString::number(v));
     }
-    return 1;
 }
 
-int OutMessDlg::addMsg() {
-    QListWidget* messages = list("OutList2");
+std::optional<std::string> OutMessDlg::messageLine(int flag) {
     QLineEdit* nameEdit = edit("EnterItem2");
     QLineEdit* icidEdit = edit("icidEdit");
     QLineEdit* icnameEdit = edit("icnameEdit");
@@ -139,56 +158,98 @@ int OutMessDlg::addMsg() {
     const auto name = readName(*nameEdit, "The message name", dialogtext::invalidMessageName,
                                dialogtext::messageNameTooLong);
     if (!name) {
-        return 0;
+        return std::nullopt;
     }
     const auto icidText = readField(*icidEdit, "The IC ID");
     if (!icidText) {
-        return 0;
+        return std::nullopt;
     }
     if (!isSingleWord(*icidText)) {
-        return refuse(dialogtext::specifyIcId);
+        refuse(dialogtext::specifyIcId);
+        return std::nullopt;
     }
     const long icId = readInteger(*icidText);
     if (icId < INT16_MIN || icId > INT16_MAX) {
-        return refuse(dialogtext::icIdOutOfRange);
+        refuse(dialogtext::icIdOutOfRange);
+        return std::nullopt;
     }
     const auto icnameText = readField(*icnameEdit, "The IC name");
     if (!icnameText) {
-        return 0;
+        return std::nullopt;
     }
     // Only a name left out gives "#null"; anything else that is not one word would be lost.
     std::string icName = trimBlanks(*icnameText);
     if (icName.empty()) {
         icName = "#null";
     } else if (!isNameWord(*icnameText)) {
-        return refuse(dialogtext::invalidIcName);
+        refuse(dialogtext::invalidIcName);
+        return std::nullopt;
     }
     if (icName.size() > maxWord) {
-        return refuse(dialogtext::icNameTooLong);
+        refuse(dialogtext::icNameTooLong);
+        return std::nullopt;
     }
     const int fuzzy = combo("fuzzyCombo")->currentIndex();
     const auto parameter = readField(*paramEdit, "The parameter");
     if (!parameter) {
-        return 0;
+        return std::nullopt;
     }
     // The parameter is the rest of the line, of which the word reader hands out 99 characters.
     if (parameter->size() > maxWord) {
-        return refuse(dialogtext::parameterTooLong);
+        refuse(dialogtext::parameterTooLong);
+        return std::nullopt;
     }
-    const std::string line = *name + " " + std::to_string(icId) + " " + icName + " 1 " +
-                             std::to_string(fuzzy) + " " + *parameter;
-    if (!appendWithinLimits(*messages, line, dialogtext::messageLineTooLong)) {
+    return *name + " " + std::to_string(icId) + " " + icName + " " + std::to_string(flag) + " " +
+           std::to_string(fuzzy) + " " + *parameter;
+}
+
+void OutMessDlg::clearMessageFields() {
+    edit("EnterItem2")->clear();
+    edit("icnameEdit")->clear();
+    edit("paramEdit")->clear();
+    // The chosen type stays: a broadcast is followed by another without choosing it again.
+    showTypeInIdField();
+    messageFields->markFilled();
+}
+
+int OutMessDlg::addMsg() {
+    QListWidget* messages = list("OutList2");
+    const auto line = messageLine(1);  // every message added here carries the flag 1
+    if (!line || !appendWithinLimits(*messages, *line, dialogtext::messageLineTooLong)) {
         return 0;
     }
-    nameEdit->clear();
-    icidEdit->clear();
-    icnameEdit->clear();
-    paramEdit->clear();
+    clearMessageFields();
+    return 1;
+}
+
+int OutMessDlg::replaceMsg() {
+    QListWidget* messages = list("OutList2");
+    const int s = selectedRow(*messages);
+    if (s < 0) {
+        return 0;
+    }
+    // The flag is no field: the replaced message keeps its own (a foreign file's 2 or 4 too).
+    const QListWidgetItem& item = *messages->item(s);
+    const auto stored = storedTexts(item);
+    const int flag = numberWord(stored ? (*stored)[3] : splitLine(lineText(item), 4).words[3]);
+    const auto line = messageLine(flag);
+    if (!line || !replaceWithinLimits(*messages, s, *line, dialogtext::messageLineTooLong)) {
+        return 0;
+    }
+    msgSelected();
     return 1;
 }
 
 int OutMessDlg::deleteMsg() {
-    deleteSelectedLine(*list("OutList2"));
+    QListWidget* messages = list("OutList2");
+    if (selectedRow(*messages) >= 0) {
+        deleteSelectedLine(*messages);
+        if (selectedRow(*messages) >= 0) {
+            msgSelected();
+        } else {
+            clearMessageFields();
+        }
+    }
     return 1;
 }
 
@@ -205,11 +266,11 @@ int OutMessDlg::msgSelected() {
     // Set from code, so changeMsgType does not run: the IC id field keeps its enabled state.
     combo("mtypeCombo")->setCurrentIndex(typeOfId(icId));
     combo("fuzzyCombo")->setCurrentIndex(numberWord(parts->words[4]));
+    messageFields->markFilled();
     return 1;
 }
 
-int OutMessDlg::addAction() {
-    QListWidget* actions = list("OutList3");
+std::optional<std::string> OutMessDlg::actionLine() {
     QLineEdit* nameEdit = edit("EnterItem3");
     QLineEdit* fileEdit = edit("fileEdit");
     QLineEdit* paraEdit = edit("actParaEdit");
@@ -217,39 +278,75 @@ int OutMessDlg::addAction() {
     const auto name = readName(*nameEdit, "The action name", dialogtext::invalidActionName,
                                dialogtext::actionNameTooLong);
     if (!name) {
-        return 0;
+        return std::nullopt;
     }
     const auto fileText = readField(*fileEdit, "The file name");
     if (!fileText) {
-        return 0;
+        return std::nullopt;
     }
     if (!isNameWord(*fileText)) {
-        return refuse(dialogtext::invalidFileName);
+        refuse(dialogtext::invalidFileName);
+        return std::nullopt;
     }
     const std::string file = trimBlanks(*fileText);
     if (file.size() > maxWord) {
-        return refuse(dialogtext::fileNameTooLong);
+        refuse(dialogtext::fileNameTooLong);
+        return std::nullopt;
     }
     const auto parameters = readField(*paraEdit, "The parameter text");
     if (!parameters) {
-        return 0;
+        return std::nullopt;
     }
     // The rest after the name becomes the action's other info on OK, at most 99 characters.
     const std::string otherInfo = file + " " + *parameters;
     if (otherInfo.size() > maxWord) {
-        return refuse(dialogtext::actionInfoTooLong);
+        refuse(dialogtext::actionInfoTooLong);
+        return std::nullopt;
     }
-    if (!appendWithinLimits(*actions, *name + " " + otherInfo, dialogtext::actionLineTooLong)) {
+    return *name + " " + otherInfo;
+}
+
+void OutMessDlg::clearActionFields() {
+    edit("EnterItem3")->clear();
+    edit("fileEdit")->clear();
+    edit("actParaEdit")->clear();
+    actionFields->markFilled();
+}
+
+int OutMessDlg::addAction() {
+    QListWidget* actions = list("OutList3");
+    const auto line = actionLine();
+    if (!line || !appendWithinLimits(*actions, *line, dialogtext::actionLineTooLong)) {
         return 0;
     }
-    nameEdit->clear();
-    fileEdit->clear();
-    paraEdit->clear();
+    clearActionFields();
+    return 1;
+}
+
+int OutMessDlg::replaceAction() {
+    QListWidget* actions = list("OutList3");
+    const int s = selectedRow(*actions);
+    if (s < 0) {
+        return 0;
+    }
+    const auto line = actionLine();
+    if (!line || !replaceWithinLimits(*actions, s, *line, dialogtext::actionLineTooLong)) {
+        return 0;
+    }
+    actSelected();
     return 1;
 }
 
 int OutMessDlg::deleteAction() {
-    deleteSelectedLine(*list("OutList3"));
+    QListWidget* actions = list("OutList3");
+    if (selectedRow(*actions) >= 0) {
+        deleteSelectedLine(*actions);
+        if (selectedRow(*actions) >= 0) {
+            actSelected();
+        } else {
+            clearActionFields();
+        }
+    }
     return 1;
 }
 
@@ -261,15 +358,39 @@ int OutMessDlg::actSelected() {
     setField(*edit("EnterItem3"), parts->words[0]);
     setField(*edit("fileEdit"), parts->words[1]);
     setField(*edit("actParaEdit"), parts->rest);
+    actionFields->markFilled();
     return 1;
 }
 
 int OutMessDlg::okClicked() {
+    std::vector<std::string> typed;
+    if (messageFields->typed()) {
+        typed.push_back(dialogtext::pendingMessage +
+                        trimBlanks(fromQString(edit("EnterItem2")->text())));
+    }
+    if (actionFields->typed()) {
+        typed.push_back(dialogtext::pendingAction +
+                        trimBlanks(fromQString(edit("EnterItem3")->text())));
+    }
+    if (!typed.empty()) {
+        const Answer answer = askToAddTyped(typed);
+        if (answer == Answer::Cancel) {
+            return 0;
+        }
+        if (answer == Answer::Yes) {
+            // Each entry that passes Add's checks is added; one that fails keeps the dialog open.
+            const bool messageAdded = !messageFields->typed() || addMsg();
+            const bool actionAdded = !actionFields->typed() || addAction();
+            if (!messageAdded || !actionAdded) {
+                return 0;
+            }
+        }
+    }
     QListWidget* messages = list("OutList2");
     QListWidget* actions = list("OutList3");
-    trans->outICs.clear();
-    trans->outMessages.clear();
-    trans->actions.clear();
+    edited.outICs.clear();
+    edited.outMessages.clear();
+    edited.actions.clear();
     for (int i = 0; i < messages->count(); ++i) {
         const QListWidgetItem& item = *messages->item(i);
         std::string name;
@@ -292,21 +413,30 @@ int OutMessDlg::okClicked() {
             otherInfo = std::to_string(numberWord(parts.words[4])) + " " + parts.rest;
         }
         // Always in pairs: outICs[i] receives outMessages[i].
-        trans->appendOutIC(std::make_unique<ICObject>(static_cast<int16_t>(icId), icName, "", -1));
-        trans->appendOutMessage(
+        edited.appendOutIC(std::make_unique<ICObject>(static_cast<int16_t>(icId), icName, "", -1));
+        edited.appendOutMessage(
             std::make_unique<ICObject>(0, name, otherInfo, static_cast<int16_t>(flag)));
     }
     for (int i = 0; i < actions->count(); ++i) {
         auto [name, otherInfo] = nameAndRest(*actions->item(i));
-        trans->appendAction(
+        edited.appendAction(
             std::make_unique<ICObject>(0, std::move(name), std::move(otherInfo), -1));
     }
     accept();
-    modifiedFlag = 1;
     return 1;
 }
 
 int OutMessDlg::cancelClicked() {
     reject();
     return 1;
+}
+
+void OutMessDlg::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && enterTaken) {
+        enterTaken = false;
+        event->accept();
+        return;
+    }
+    ResourceDialog::keyPressEvent(event);
 }

@@ -2,6 +2,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTest>
 
 #include "app/appstate.h"
 #include "dialogdriver.h"
@@ -20,7 +21,7 @@ protected:
     void open(std::function<void(QDialog&)> act) {
         ModalScript script;
         script.then("STranD", std::move(act));
-        EXPECT_EQ(editTransitions(nullptr, *diagram.connection), 1);
+        EXPECT_EQ(editTransitions(nullptr, diagram.document, 0), 1);
     }
     Diagram diagram;
 };
@@ -93,7 +94,8 @@ TEST_F(TransitionDialog, DeleteRemovesTheTransitionAtTheSamePosition) {
     });
 }
 
-TEST_F(TransitionDialog, DeleteWithNothingSelectedRemovesNothingButMarksModified) {
+// Nothing deleted, nothing to save.
+TEST_F(TransitionDialog, DeleteWithNothingSelectedRemovesNothingAndLeavesTheFlag) {
     diagram.addTransition();
     open([&](QDialog& d) {
         list(d, "TList").clearSelection();
@@ -101,7 +103,7 @@ TEST_F(TransitionDialog, DeleteWithNothingSelectedRemovesNothingButMarksModified
         EXPECT_EQ(list(d, "TList").count(), 1);
     });
     EXPECT_EQ(diagram.connection->transitions.size(), 1u);
-    EXPECT_EQ(modifiedFlag, 1);
+    EXPECT_EQ(modifiedFlag, 0);
 }
 
 TEST_F(TransitionDialog, MessageButtonsWithoutSelectionOpenNothing) {
@@ -112,7 +114,7 @@ TEST_F(TransitionDialog, MessageButtonsWithoutSelectionOpenNothing) {
         press(d, "inMsgClicked");
         press(d, "outMsgClicked");
     });
-    editTransitions(nullptr, *diagram.connection);
+    editTransitions(nullptr, diagram.document, 0);
     EXPECT_EQ(script.opened, QStringList({"STranD"}));
 }
 
@@ -140,7 +142,7 @@ TEST_F(TransitionDialog, MessageButtonsOpenTheirDialogOnTheSelectedTransition) {
             press(d, "addMsg");
             press(d, "okClicked");
         });
-    editTransitions(nullptr, *diagram.connection);
+    editTransitions(nullptr, diagram.document, 0);
     EXPECT_EQ(script.opened, QStringList({"STranD", "InMD", "OutMD"}));
     ASSERT_EQ(first.inMessages.size(), 1u);
     EXPECT_EQ(first.inMessages[0]->name, "go");
@@ -163,9 +165,44 @@ TEST_F(TransitionDialog, MessageButtonsOpenTheTransitionJustAdded) {
             press(d, "addPre");
             press(d, "okClicked");
         });
-    editTransitions(nullptr, *diagram.connection);
+    editTransitions(nullptr, diagram.document, 0);
     ASSERT_EQ(diagram.connection->transitions.size(), 1u);
     EXPECT_EQ(diagram.connection->transitions[0]->predicates, std::vector<std::string>({"x > 1"}));
+}
+
+TEST_F(TransitionDialog, DoubleClickOpensTheInputMessagesAndDeleteKeyDeletes) {
+    diagram.addTransition();
+    OneTrans& second = diagram.addTransition();
+    OneTrans& third = diagram.addTransition();
+    ModalScript script;
+    script
+        .then("STranD",
+              [&](QDialog& d) {
+                  QListWidget& box = list(d, "TList");
+                  const QPoint at = box.visualItemRect(box.item(1)).center();
+                  QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, at);
+                  QTest::mouseDClick(box.viewport(), Qt::LeftButton, {}, at);
+                  EXPECT_EQ(selectedRow(d, "TList"), 1);
+                  select(d, "TList", 0);
+                  QTest::keyClick(&box, Qt::Key_Delete);
+                  EXPECT_EQ(lines(d, "TList"), QStringList({"Transition2", "Transition3"}));
+                  EXPECT_EQ(selectedRow(d, "TList"), -1);
+                  // A double-click below the entries opens nothing.
+                  QTest::mouseDClick(box.viewport(), Qt::LeftButton, {},
+                                     QPoint(5, box.viewport()->height() - 3));
+              })
+        .then("InMD", [&](QDialog& d) {
+            type(d, "nameEdit", "go");
+            press(d, "addMsg");
+            press(d, "okClicked");
+        });
+    editTransitions(nullptr, diagram.document, 0);
+    EXPECT_EQ(script.opened, QStringList({"STranD", "InMD"}));
+    ASSERT_EQ(diagram.connection->transitions.size(), 2u);
+    EXPECT_EQ(diagram.connection->transitions[0].get(), &second);
+    EXPECT_EQ(diagram.connection->transitions[1].get(), &third);
+    ASSERT_EQ(second.inMessages.size(), 1u);
+    EXPECT_EQ(second.inMessages[0]->name, "go");
 }
 
 TEST_F(TransitionDialog, ConnectionWithAMissingStateOpensWithEmptyFields) {
@@ -200,7 +237,7 @@ TEST_F(TransitionDialog, AddIsRefusedWhenTheConnectionHoldsTheMostTransitions) {
 TEST_F(TransitionDialog, NothingOpensWithoutTheResourceFile) {
     tarvel::setResourceSearchDirs({"/nonexistent-dir"});
     ModalScript script;
-    EXPECT_EQ(editTransitions(nullptr, *diagram.connection), 0);
+    EXPECT_EQ(editTransitions(nullptr, diagram.document, 0), 0);
     EXPECT_TRUE(script.opened.isEmpty());
     EXPECT_TRUE(prompts.records.empty());
 }
