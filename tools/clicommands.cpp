@@ -2,6 +2,7 @@
 #include <string>
 
 #include "model/hooks.h"
+#include "tarvel/version.h"
 #include "tools/clicommand.h"
 
 namespace tarvel::cli {
@@ -50,6 +51,7 @@ void printOverview(std::FILE* out) {
     std::fputs(
         "Usage: tarvel-cli COMMAND ARGUMENTS...\n"
         "       tarvel-cli COMMAND --help\n"
+        "       tarvel-cli --version\n"
         "Commands:\n",
         out);
     for (const CliCommand& c : table) {
@@ -89,6 +91,10 @@ int runCommandLine(int argc, char** argv) {
     std::string_view name = argv[1];
     if (isHelp(name)) {
         printOverview(stdout);
+        return 0;
+    }
+    if (name == "--version") {
+        std::printf("tarvel-cli %s\n", TARVEL_VERSION);
         return 0;
     }
     for (const CliCommand& c : table) {
