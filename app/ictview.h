@@ -23,9 +23,10 @@ public:
     explicit IctView(QWidget* parent = nullptr);
     ~IctView() override;
 
-    // Puts the text into the status bar's text field (nothing without a status bar).
+    // Puts the text (UTF-8, as message texts) into the status bar's text field (nothing
+    // without a status bar).
     void showStatus(const std::string& text);
-    // The status bar's text as shown (empty without a status bar).
+    // The status bar's text as shown, in UTF-8 (empty without a status bar).
     std::string statusText() const;
     int16_t getTurningPoints() const { return turningPoints; }
 

@@ -102,7 +102,8 @@ std::string number(long long n) {
 // met: the same numbers as a second pass after collecting, for half the look-ups.
 class ProjectSets {
 public:
-    void collectAndNumber(IctModel& model);
+    // file: the diagram's name as formed, for the reports.
+    void collectAndNumber(IctModel& model, const std::string& file);
     std::string icDat(const std::vector<std::string>& words) const;
 
     std::size_t reports = 0;
@@ -145,7 +146,9 @@ void ProjectSets::addAction(ICObject& item, const std::string& file) {
     if (firstWord(actions[it->second]->otherInfo) != firstWord(item.otherInfo)) {
         ++reports;
         tarvel::prompts().message(
-            "Error!", "Different file name of action:" + item.name + " in:\n  " + file + "\n",
+            "Error!",
+            "Different file name of action:" + tarvel::latin1ToUtf8(item.name) + " in:\n  " +
+                tarvel::latin1ToUtf8(file) + "\n",
             tarvel::Icon::Error);
     }
 }
@@ -162,14 +165,14 @@ void ProjectSets::addIC(const ICObject& item, const std::string& file) {
     const ICObject& first = *ics[it->second];
     if (first.name != item.name) {
         ++reports;
-        tarvel::prompts().message(
-            "Error!", "Inconsistent IC_ID:" + ::number(first.id) + " in:\n  " + file + "\n",
-            tarvel::Icon::Error);
+        tarvel::prompts().message("Error!",
+                                  "Inconsistent IC_ID:" + ::number(first.id) + " in:\n  " +
+                                      tarvel::latin1ToUtf8(file) + "\n",
+                                  tarvel::Icon::Error);
     }
 }
 
-void ProjectSets::collectAndNumber(IctModel& model) {
-    const std::string& file = model.getFileName();
+void ProjectSets::collectAndNumber(IctModel& model, const std::string& file) {
     for (const auto& connection : model.connections) {
         for (const auto& t : connection->transitions) {
             for (const auto& item : t->inMessages) {
@@ -301,21 +304,25 @@ ExportSummary exportProjectIn(const std::string& icManagerDir) {
     const std::vector<std::string> words = readFileList(projectFilePath(icManagerDir));
     summary.listed = words.size();
 
+    // The reports name each diagram as formed; the model opens it as a path of this system.
     std::vector<std::unique_ptr<IctModel>> loaded;
+    std::vector<std::string> formed;
     for (const std::string& word : words) {
+        std::string name = tarvel::formedPath(icManagerDir, word);
         auto model = std::make_unique<IctModel>();
-        model->setFileName(tarvel::joinPath(icManagerDir, word));
+        model->setFileName(tarvel::storedPath(name));
         if (model->loadFromFile() != 0) {
             loaded.push_back(std::move(model));
+            formed.push_back(std::move(name));
         } else {
-            summary.notLoaded.push_back(model->getFileName());
+            summary.notLoaded.push_back(std::move(name));
         }
     }
     summary.loaded = loaded.size();
 
     ProjectSets sets;
-    for (const auto& model : loaded) {
-        sets.collectAndNumber(*model);
+    for (std::size_t i = 0; i < loaded.size(); ++i) {
+        sets.collectAndNumber(*loaded[i], formed[i]);
     }
     summary.reports = sets.reports;
     if (sets.messages.size() > maxNumbered || sets.actions.size() > maxNumbered) {
@@ -331,7 +338,7 @@ ExportSummary exportProjectIn(const std::string& icManagerDir) {
             tarvel::Icon::Error);
         return summary;
     }
-    const std::string icDatPath = tarvel::joinPath(icManagerDir, "ic.dat");
+    const std::string icDatPath = tarvel::storedPath(tarvel::formedPath(icManagerDir, "ic.dat"));
     std::string error;
     if (!tarvel::replaceFileBytes(icDatPath, sets.icDat(words), error,
                                   tarvel::Durability::Regenerated)) {

@@ -11,15 +11,17 @@
 #include <vector>
 
 struct ExportSummary {
-    std::size_t listed = 0;              // words of the project list
-    std::size_t loaded = 0;              // diagrams that could be loaded
-    std::size_t reports = 0;             // disagreements reported
-    bool icDatWritten = false;           // ic.dat was written (the listings are written regardless)
-    std::vector<std::string> notLoaded;  // paths of listed files that could not be loaded
+    std::size_t listed = 0;     // words of the project list
+    std::size_t loaded = 0;     // diagrams that could be loaded
+    std::size_t reports = 0;    // disagreements reported
+    bool icDatWritten = false;  // ic.dat was written (the listings are written regardless)
+    // The listed files that could not be loaded, named as formed (D + "\" + word, Latin-1).
+    std::vector<std::string> notLoaded;
 };
 
 // Exports the project of the settings file in the working directory.
 ExportSummary exportProjectFiles();
 
-// Exports the project whose proj.ini lies in icManagerDir.
+// Exports the project whose proj.ini lies in icManagerDir (a stored text, as formed from
+// IC_Manager).
 ExportSummary exportProjectIn(const std::string& icManagerDir);
