@@ -4,6 +4,7 @@
 
 #include "app/appstate.h"
 #include "app/ictview.h"
+#include "model/filebytes.h"
 #include "model/hooks.h"
 #include "platform/check.h"
 #include "platform/qtprompts.h"
@@ -11,6 +12,7 @@
 #include "project/prompts.h"
 
 int main(int argc, char** argv) {
+    tarvel::ignoreFileSizeSignal();
     QApplication app(argc, argv);
     tarvel::QtPrompts qtPrompts;
     tarvel::setPrompts(&qtPrompts);

@@ -196,6 +196,19 @@ int appendWithinLimits(QListWidget& list, const std::string& line, const char* t
     return 1;
 }
 
+int replaceWithinLimits(QListWidget& list, int row, const std::string& line, const char* tooLong) {
+    if (line.size() > maxLine) {
+        return refuse(tooLong);
+    }
+    QListWidgetItem* item = list.item(row);
+    if (!item) {
+        return 0;
+    }
+    item->setText(toQString(line));
+    item->setData(Qt::UserRole, QVariant());
+    return 1;
+}
+
 std::optional<SplitLine> splitSelected(const QListWidget& list, int count) {
     const int s = selectedRow(list);
     if (s < 0) {
@@ -230,6 +243,14 @@ NameAndRest nameAndRest(const QListWidgetItem& item) {
     }
     SplitLine parts = splitLine(lineText(item), 1);
     return {std::move(parts.words[0]), std::move(parts.rest)};
+}
+
+Answer askToAddTyped(const std::vector<std::string>& entries) {
+    std::string text = dialogtext::addWhatYouTyped;
+    for (const std::string& entry : entries) {
+        text += "\n" + entry;
+    }
+    return prompts().ask(dialogtext::exitDialogCaption, text, Buttons::YesNoCancel, Answer::Yes);
 }
 
 int selectedRow(const QListWidget& list) {

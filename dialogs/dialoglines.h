@@ -16,6 +16,8 @@ class QString;
 
 namespace tarvel {
 
+enum class Answer;
+
 inline constexpr std::size_t maxWord = 99;   // names, fuzzy texts, file names, rests
 inline constexpr std::size_t maxLine = 149;  // a list line
 inline constexpr int maxListLines = 32767;   // list positions are 16-bit
@@ -64,6 +66,9 @@ QListWidgetItem* appendLine(QListWidget& list, std::string_view line);
 // Appends a line composed from the entry fields unless it is longer than a line (the "Error"
 // box with tooLong) or the list is full; 1 when appended, 0 when refused.
 int appendWithinLimits(QListWidget& list, const std::string& line, const char* tooLong);
+// Puts a line composed from the entry fields in place of line row (Replace), under the same
+// length rule; the line no longer carries the texts of a stored item. 1 when replaced.
+int replaceWithinLimits(QListWidget& list, int row, const std::string& line, const char* tooLong);
 // The selected line split into count words and the rest; nothing without a selection.
 std::optional<SplitLine> splitSelected(const QListWidget& list, int count);
 
@@ -79,6 +84,10 @@ struct NameAndRest {
     std::string rest;
 };
 NameAndRest nameAndRest(const QListWidgetItem& item);
+
+// OK with entries typed but not added: the "Exit Dialog" question naming each entry
+// ("Message: NAME"); Yes, No or Cancel.
+Answer askToAddTyped(const std::vector<std::string>& entries);
 
 // The selected line, -1 when none.
 int selectedRow(const QListWidget& list);

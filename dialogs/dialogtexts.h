@@ -12,6 +12,14 @@ inline constexpr const char* invalidActionName = "Invalid Action Name!";
 inline constexpr const char* invalidIcName = "Invalid IC Name!";
 inline constexpr const char* invalidFileName = "Invalid File Name!";
 
+// OK of a message dialog with entries typed but not added; each entry follows on a line of its
+// own, as "Message: NAME", "Predicate: TEXT" or "Action: NAME".
+inline constexpr const char* exitDialogCaption = "Exit Dialog";
+inline constexpr const char* addWhatYouTyped = "Add what you typed?";
+inline constexpr const char* pendingMessage = "Message: ";
+inline constexpr const char* pendingPredicate = "Predicate: ";
+inline constexpr const char* pendingAction = "Action: ";
+
 // Input beyond the limits of the list lines (99-character names, words and rests, 149-character
 // lines) is refused at Add, so nothing is ever stored cut.
 inline constexpr const char* messageNameTooLong = "The message name is longer than 99 characters!";

@@ -11,6 +11,8 @@
 #include "model/hooks.h"
 #include "model/onetrans.h"
 #include "platform/callbacktable.h"
+#include "platform/latin1.h"
+#include "project/prompts.h"
 
 using namespace tarvel;
 
@@ -19,9 +21,11 @@ const QString& InMessDlg::registeredClass() {
     static std::once_flag once;
     std::call_once(once, [] {
         CallbackTable::add<InMessDlg>(name, "addMsg", &InMessDlg::addMsg);
+        CallbackTable::add<InMessDlg>(name, "replaceMsg", &InMessDlg::replaceMsg);
         CallbackTable::add<InMessDlg>(name, "deleteMsg", &InMessDlg::deleteMsg);
         CallbackTable::add<InMessDlg>(name, "msgSelected", &InMessDlg::msgSelected);
         CallbackTable::add<InMessDlg>(name, "addPre", &InMessDlg::addPre);
+        CallbackTable::add<InMessDlg>(name, "replacePre", &InMessDlg::replacePre);
         CallbackTable::add<InMessDlg>(name, "deletePre", &InMessDlg::deletePre);
         CallbackTable::add<InMessDlg>(name, "predSelected", &InMessDlg::predSelected);
         CallbackTable::add<InMessDlg>(name, "okClicked", &InMessDlg::okClicked);
@@ -37,6 +41,16 @@ InMessDlg::InMessDlg(QWidget* parent, int16_t& ok, OneTrans* trans)
     if (!ok) {
         return;
     }
+    auto* nameEdit = control<QLineEdit>("nameEdit");
+    auto* fuzzyEdit = control<QLineEdit>("fuzzyEdit");
+    auto* paraEdit = control<QLineEdit>("paraEdit");
+    auto* predEdit = control<QLineEdit>("predEdit");
+    TVL_CHECK(nameEdit && fuzzyEdit && paraEdit && predEdit);
+    messageFields =
+        std::make_unique<FilledFields>(std::vector<QWidget*>{nameEdit, fuzzyEdit, paraEdit},
+                                       std::vector<QLineEdit*>{nameEdit, paraEdit});
+    predicateFields = std::make_unique<FilledFields>(std::vector<QWidget*>{predEdit},
+                                                     std::vector<QLineEdit*>{predEdit});
     if (!trans->inMessages.empty()) {
         QListWidget* in = list("inList");
         for (const auto& message : trans->inMessages) {
@@ -62,8 +76,7 @@ QListWidget* InMessDlg::list(const char* name) const {
     return list;
 }
 
-int InMessDlg::addMsg() {
-    QListWidget* in = list("inList");
+std::optional<std::string> InMessDlg::messageLine() {
     QLineEdit* nameEdit = control<QLineEdit>("nameEdit");
     QLineEdit* fuzzyEdit = control<QLineEdit>("fuzzyEdit");
     QLineEdit* paraEdit = control<QLineEdit>("paraEdit");
@@ -72,39 +85,80 @@ int InMessDlg::addMsg() {
     const auto name = readName(*nameEdit, "The message name", dialogtext::invalidMessageName,
                                dialogtext::messageNameTooLong);
     if (!name) {
-        return 0;
+        return std::nullopt;
     }
     const auto fuzzyText = readField(*fuzzyEdit, "The fuzzy value");
     if (!fuzzyText) {
-        return 0;
+        return std::nullopt;
     }
     if (fuzzyText->size() > maxWord) {
-        return refuse(dialogtext::fuzzyTextTooLong);
+        refuse(dialogtext::fuzzyTextTooLong);
+        return std::nullopt;
     }
     const auto fuzzy = readFuzzy(*fuzzyText);
     if (!fuzzy) {
-        return refuse(dialogtext::fuzzyValueTooLarge);
+        refuse(dialogtext::fuzzyValueTooLarge);
+        return std::nullopt;
     }
     const auto parameter = readField(*paraEdit, "The parameter");
     if (!parameter) {
-        return 0;
+        return std::nullopt;
     }
     // The rest after the name becomes the message's other info on OK, and the word reader
     // hands out at most 99 characters of it.
     const std::string otherInfo = formatFuzzy(*fuzzy) + " " + *parameter;
     if (otherInfo.size() > maxWord) {
-        return refuse(dialogtext::inOtherInfoTooLong);
+        refuse(dialogtext::inOtherInfoTooLong);
+        return std::nullopt;
     }
-    if (!appendWithinLimits(*in, *name + " " + otherInfo, dialogtext::messageLineTooLong)) {
+    return *name + " " + otherInfo;
+}
+
+void InMessDlg::clearMessageFields() {
+    // The fuzzy value stays in place for the next message.
+    control<QLineEdit>("nameEdit")->clear();
+    control<QLineEdit>("paraEdit")->clear();
+    messageFields->markFilled();
+}
+
+int InMessDlg::addMsg() {
+    QListWidget* in = list("inList");
+    const auto line = messageLine();
+    if (!line || !appendWithinLimits(*in, *line, dialogtext::messageLineTooLong)) {
         return 0;
     }
-    nameEdit->clear();
-    paraEdit->clear();
+    clearMessageFields();
     return 1;
 }
 
+int InMessDlg::replaceMsg() {
+    QListWidget* in = list("inList");
+    const int s = selectedRow(*in);
+    if (s < 0) {
+        return 0;
+    }
+    const auto line = messageLine();
+    if (!line || !replaceWithinLimits(*in, s, *line, dialogtext::messageLineTooLong)) {
+        return 0;
+    }
+    msgSelected();
+    return 1;
+}
+
+void InMessDlg::showSelectedMessage() {
+    if (selectedRow(*list("inList")) >= 0) {
+        msgSelected();
+    } else {
+        clearMessageFields();
+    }
+}
+
 int InMessDlg::deleteMsg() {
-    deleteSelectedLine(*list("inList"));
+    QListWidget* in = list("inList");
+    if (selectedRow(*in) >= 0) {
+        deleteSelectedLine(*in);
+        showSelectedMessage();
+    }
     return 1;
 }
 
@@ -122,18 +176,25 @@ int InMessDlg::msgSelected() {
     if (auto* edit = control<QLineEdit>("paraEdit")) {
         setField(*edit, parts->rest);
     }
+    messageFields->markFilled();
     return 1;
 }
 
-int InMessDlg::addPre() {
+std::optional<std::string> InMessDlg::predicateLine() {
     QLineEdit* predEdit = control<QLineEdit>("predEdit");
     TVL_CHECK(predEdit != nullptr);
-    const auto predicate = readField(*predEdit, "The predicate");
+    auto predicate = readField(*predEdit, "The predicate");
+    if (predicate && predicate->find_first_not_of(' ') == std::string::npos) {
+        refuse(dialogtext::emptyPredicate);
+        return std::nullopt;
+    }
+    return predicate;
+}
+
+int InMessDlg::addPre() {
+    const auto predicate = predicateLine();
     if (!predicate) {
         return 0;
-    }
-    if (predicate->find_first_not_of(' ') == std::string::npos) {
-        return refuse(dialogtext::emptyPredicate);
     }
     QListWidget* list = control<QListWidget>("preList");
     // clang-format off
@@ -142,12 +203,40 @@ int InMessDlg::addPre() {
     if (!appendWithinLimits(*list, *predicate, dialogtext::predicateTooLong)) {
         return 0;
     }
-    predEdit->clear();
+    control<QLineEdit>("predEdit")->clear();
+    predicateFields->markFilled();
     return 1;
 }
 
+int InMessDlg::replacePre() {
+    QListWidget* pre = list("preList");
+    const int s = selectedRow(*pre);
+    if (s < 0) {
+        return 0;
+    }
+    const auto predicate = predicateLine();
+    if (!predicate || !replaceWithinLimits(*pre, s, *predicate, dialogtext::predicateTooLong)) {
+        return 0;
+    }
+    predSelected();
+    return 1;
+}
+
+void InMessDlg::showSelectedPredicate() {
+    if (selectedRow(*list("preList")) >= 0) {
+        predSelected();
+    } else {
+        control<QLineEdit>("predEdit")->clear();
+        predicateFields->markFilled();
+    }
+}
+
 int InMessDlg::deletePre() {
-    deleteSelectedLine(*list("preList"));
+    QListWidget* pre = list("preList");
+    if (selectedRow(*pre) >= 0) {
+        deleteSelectedLine(*pre);
+        showSelectedPredicate();
+    }
     return 1;
 }
 
@@ -158,11 +247,35 @@ int InMessDlg::predSelected() {
         if (auto* edit = control<QLineEdit>("predEdit")) {
             edit->setText(pre->item(s)->text());
         }
+        predicateFields->markFilled();
     }
     return 1;
 }
 
 int InMessDlg::okClicked() {
+    std::vector<std::string> typed;
+    if (messageFields->typed()) {
+        typed.push_back(dialogtext::pendingMessage +
+                        trimBlanks(fromQString(control<QLineEdit>("nameEdit")->text())));
+    }
+    if (predicateFields->typed()) {
+        typed.push_back(dialogtext::pendingPredicate +
+                        fromQString(control<QLineEdit>("predEdit")->text()));
+    }
+    if (!typed.empty()) {
+        const Answer answer = askToAddTyped(typed);
+        if (answer == Answer::Cancel) {
+            return 0;
+        }
+        if (answer == Answer::Yes) {
+            // Each entry that passes Add's checks is added; one that fails keeps the dialog open.
+            const bool messageAdded = !messageFields->typed() || addMsg();
+            const bool predicateAdded = !predicateFields->typed() || addPre();
+            if (!messageAdded || !predicateAdded) {
+                return 0;
+            }
+        }
+    }
     QListWidget* in = list("inList");
     QListWidget* pre = list("preList");
     trans->inMessages.clear();

@@ -1,9 +1,15 @@
 #pragma once
 // The input message dialog: edits the input messages and the predicates of one transition on
-// copies (the lines of its two lists) and writes both back only on OK. Enter does nothing here.
+// copies (the lines of its two lists) and writes both back only on OK. Enter in the message
+// fields presses Add Message, in the predicate field Add Predicate, and does nothing elsewhere;
+// OK asks before an entry typed but not added is lost.
 
 #include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
 
+#include "dialogs/filledfields.h"
 #include "platform/resourcedialog.h"
 
 class OneTrans;
@@ -19,9 +25,11 @@ public:
 
     // Callbacks of the form: 1 when they did their work, 0 when a check refused the input.
     int addMsg();
+    int replaceMsg();
     int deleteMsg();
     int msgSelected();
     int addPre();
+    int replacePre();
     int deletePre();
     int predSelected();
     int okClicked();
@@ -35,6 +43,15 @@ protected:
 private:
     static const QString& registeredClass();
     QListWidget* list(const char* name) const;
+    // The line the message fields make, under Add's checks; empty (after the report) if refused.
+    std::optional<std::string> messageLine();
+    std::optional<std::string> predicateLine();
+    // The fields after a delete show the line now selected, or are emptied as after Add.
+    void showSelectedMessage();
+    void showSelectedPredicate();
+    void clearMessageFields();
 
     OneTrans* trans;
+    std::unique_ptr<tarvel::FilledFields> messageFields;
+    std::unique_ptr<tarvel::FilledFields> predicateFields;
 };

@@ -1,6 +1,7 @@
 #include "dialogs/otmssdlg.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <algorithm>
@@ -16,6 +17,8 @@
 #include "model/onetrans.h"
 #include "model/wordreader.h"
 #include "platform/callbacktable.h"
+#include "platform/latin1.h"
+#include "project/prompts.h"
 
 using namespace tarvel;
 
@@ -40,9 +43,11 @@ const QString& OutMessDlg::registeredClass() {
     std::call_once(once, [] {
         CallbackTable::add<OutMessDlg>(name, "changeMsgType", &OutMessDlg::changeMsgType);
         CallbackTable::add<OutMessDlg>(name, "addMsg", &OutMessDlg::addMsg);
+        CallbackTable::add<OutMessDlg>(name, "replaceMsg", &OutMessDlg::replaceMsg);
         CallbackTable::add<OutMessDlg>(name, "deleteMsg", &OutMessDlg::deleteMsg);
         CallbackTable::add<OutMessDlg>(name, "msgSelected", &OutMessDlg::msgSelected);
         CallbackTable::add<OutMessDlg>(name, "addAction", &OutMessDlg::addAction);
+        CallbackTable::add<OutMessDlg>(name, "replaceAction", &OutMessDlg::replaceAction);
         CallbackTable::add<OutMessDlg>(name, "deleteAction", &OutMessDlg::deleteAction);
         CallbackTable::add<OutMessDlg>(name, "actSelected", &OutMessDlg::actSelected);
         CallbackTable::add<OutMessDlg>(name, "okClicked", &OutMessDlg::okClicked);
@@ -70,6 +75,18 @@ OutMessDlg::OutMessDlg(QWidget* parent, int16_t& ok, OneTrans* trans)
         fuzzy->insertItem(i, QString::fromLatin1(dialogtext::fuzzyChoices[i]));
     }
     fuzzy->setCurrentIndex(0);
+    for (QLineEdit* field : formWidget()->findChildren<QLineEdit*>()) {
+        if (!field->property("callback").toString().isEmpty()) {
+            connect(field, &QLineEdit::returnPressed, this, [this] { enterTaken = true; });
+        }
+    }
+    messageFields = std::make_unique<FilledFields>(
+        std::vector<QWidget*>{edit("EnterItem2"), types, icid, edit("icnameEdit"), fuzzy,
+                              edit("paramEdit")},
+        std::vector<QLineEdit*>{edit("EnterItem2"), edit("icnameEdit"), edit("paramEdit")});
+    actionFields = std::make_unique<FilledFields>(
+        std::vector<QWidget*>{edit("EnterItem3"), edit("fileEdit"), edit("actParaEdit")},
+        std::vector<QLineEdit*>{edit("EnterItem3"), edit("fileEdit"), edit("actParaEdit")});
 
     if (!trans->outICs.empty()) {
         QListWidget* messages = list("OutList2");
@@ -117,6 +134,11 @@ QComboBox* OutMessDlg::combo(const char* name) const {
 }
 
 int OutMessDlg::changeMsgType() {
+    showTypeInIdField();
+    return 1;
+}
+
+void OutMessDlg::showTypeInIdField() {
     const int v = 1 - combo("mtypeCombo")->currentIndex();
     QLineEdit* icid = edit("icidEdit");
     if (v > 0) {
@@ -126,11 +148,9 @@ int OutMessDlg::changeMsgType() {
         icid->setEnabled(false);
         icid->setText(QString::number(v));
     }
-    return 1;
 }
 
-int OutMessDlg::addMsg() {
-    QListWidget* messages = list("OutList2");
+std::optional<std::string> OutMessDlg::messageLine(int flag) {
     QLineEdit* nameEdit = edit("EnterItem2");
     QLineEdit* icidEdit = edit("icidEdit");
     QLineEdit* icnameEdit = edit("icnameEdit");
@@ -139,56 +159,98 @@ int OutMessDlg::addMsg() {
     const auto name = readName(*nameEdit, "The message name", dialogtext::invalidMessageName,
                                dialogtext::messageNameTooLong);
     if (!name) {
-        return 0;
+        return std::nullopt;
     }
     const auto icidText = readField(*icidEdit, "The IC ID");
     if (!icidText) {
-        return 0;
+        return std::nullopt;
     }
     if (!isSingleWord(*icidText)) {
-        return refuse(dialogtext::specifyIcId);
+        refuse(dialogtext::specifyIcId);
+        return std::nullopt;
     }
     const long icId = readInteger(*icidText);
     if (icId < INT16_MIN || icId > INT16_MAX) {
-        return refuse(dialogtext::icIdOutOfRange);
+        refuse(dialogtext::icIdOutOfRange);
+        return std::nullopt;
     }
     const auto icnameText = readField(*icnameEdit, "The IC name");
     if (!icnameText) {
-        return 0;
+        return std::nullopt;
     }
     // Only a name left out gives "#null"; anything else that is not one word would be lost.
     std::string icName = trimBlanks(*icnameText);
     if (icName.empty()) {
         icName = "#null";
     } else if (!isNameWord(*icnameText)) {
-        return refuse(dialogtext::invalidIcName);
+        refuse(dialogtext::invalidIcName);
+        return std::nullopt;
     }
     if (icName.size() > maxWord) {
-        return refuse(dialogtext::icNameTooLong);
+        refuse(dialogtext::icNameTooLong);
+        return std::nullopt;
     }
     const int fuzzy = combo("fuzzyCombo")->currentIndex();
     const auto parameter = readField(*paramEdit, "The parameter");
     if (!parameter) {
-        return 0;
+        return std::nullopt;
     }
     // The parameter is the rest of the line, of which the word reader hands out 99 characters.
     if (parameter->size() > maxWord) {
-        return refuse(dialogtext::parameterTooLong);
+        refuse(dialogtext::parameterTooLong);
+        return std::nullopt;
     }
-    const std::string line = *name + " " + std::to_string(icId) + " " + icName + " 1 " +
-                             std::to_string(fuzzy) + " " + *parameter;
-    if (!appendWithinLimits(*messages, line, dialogtext::messageLineTooLong)) {
+    return *name + " " + std::to_string(icId) + " " + icName + " " + std::to_string(flag) + " " +
+           std::to_string(fuzzy) + " " + *parameter;
+}
+
+void OutMessDlg::clearMessageFields() {
+    edit("EnterItem2")->clear();
+    edit("icnameEdit")->clear();
+    edit("paramEdit")->clear();
+    // The chosen type stays: a broadcast is followed by another without choosing it again.
+    showTypeInIdField();
+    messageFields->markFilled();
+}
+
+int OutMessDlg::addMsg() {
+    QListWidget* messages = list("OutList2");
+    const auto line = messageLine(1);  // every message added here carries the flag 1
+    if (!line || !appendWithinLimits(*messages, *line, dialogtext::messageLineTooLong)) {
         return 0;
     }
-    nameEdit->clear();
-    icidEdit->clear();
-    icnameEdit->clear();
-    paramEdit->clear();
+    clearMessageFields();
+    return 1;
+}
+
+int OutMessDlg::replaceMsg() {
+    QListWidget* messages = list("OutList2");
+    const int s = selectedRow(*messages);
+    if (s < 0) {
+        return 0;
+    }
+    // The flag is no field: the replaced message keeps its own (a foreign file's 2 or 4 too).
+    const QListWidgetItem& item = *messages->item(s);
+    const auto stored = storedTexts(item);
+    const int flag = numberWord(stored ? (*stored)[3] : splitLine(lineText(item), 4).words[3]);
+    const auto line = messageLine(flag);
+    if (!line || !replaceWithinLimits(*messages, s, *line, dialogtext::messageLineTooLong)) {
+        return 0;
+    }
+    msgSelected();
     return 1;
 }
 
 int OutMessDlg::deleteMsg() {
-    deleteSelectedLine(*list("OutList2"));
+    QListWidget* messages = list("OutList2");
+    if (selectedRow(*messages) >= 0) {
+        deleteSelectedLine(*messages);
+        if (selectedRow(*messages) >= 0) {
+            msgSelected();
+        } else {
+            clearMessageFields();
+        }
+    }
     return 1;
 }
 
@@ -205,11 +267,11 @@ int OutMessDlg::msgSelected() {
     // Set from code, so changeMsgType does not run: the IC id field keeps its enabled state.
     combo("mtypeCombo")->setCurrentIndex(typeOfId(icId));
     combo("fuzzyCombo")->setCurrentIndex(numberWord(parts->words[4]));
+    messageFields->markFilled();
     return 1;
 }
 
-int OutMessDlg::addAction() {
-    QListWidget* actions = list("OutList3");
+std::optional<std::string> OutMessDlg::actionLine() {
     QLineEdit* nameEdit = edit("EnterItem3");
     QLineEdit* fileEdit = edit("fileEdit");
     QLineEdit* paraEdit = edit("actParaEdit");
@@ -217,39 +279,75 @@ int OutMessDlg::addAction() {
     const auto name = readName(*nameEdit, "The action name", dialogtext::invalidActionName,
                                dialogtext::actionNameTooLong);
     if (!name) {
-        return 0;
+        return std::nullopt;
     }
     const auto fileText = readField(*fileEdit, "The file name");
     if (!fileText) {
-        return 0;
+        return std::nullopt;
     }
     if (!isNameWord(*fileText)) {
-        return refuse(dialogtext::invalidFileName);
+        refuse(dialogtext::invalidFileName);
+        return std::nullopt;
     }
     const std::string file = trimBlanks(*fileText);
     if (file.size() > maxWord) {
-        return refuse(dialogtext::fileNameTooLong);
+        refuse(dialogtext::fileNameTooLong);
+        return std::nullopt;
     }
     const auto parameters = readField(*paraEdit, "The parameter text");
     if (!parameters) {
-        return 0;
+        return std::nullopt;
     }
     // The rest after the name becomes the action's other info on OK, at most 99 characters.
     const std::string otherInfo = file + " " + *parameters;
     if (otherInfo.size() > maxWord) {
-        return refuse(dialogtext::actionInfoTooLong);
+        refuse(dialogtext::actionInfoTooLong);
+        return std::nullopt;
     }
-    if (!appendWithinLimits(*actions, *name + " " + otherInfo, dialogtext::actionLineTooLong)) {
+    return *name + " " + otherInfo;
+}
+
+void OutMessDlg::clearActionFields() {
+    edit("EnterItem3")->clear();
+    edit("fileEdit")->clear();
+    edit("actParaEdit")->clear();
+    actionFields->markFilled();
+}
+
+int OutMessDlg::addAction() {
+    QListWidget* actions = list("OutList3");
+    const auto line = actionLine();
+    if (!line || !appendWithinLimits(*actions, *line, dialogtext::actionLineTooLong)) {
         return 0;
     }
-    nameEdit->clear();
-    fileEdit->clear();
-    paraEdit->clear();
+    clearActionFields();
+    return 1;
+}
+
+int OutMessDlg::replaceAction() {
+    QListWidget* actions = list("OutList3");
+    const int s = selectedRow(*actions);
+    if (s < 0) {
+        return 0;
+    }
+    const auto line = actionLine();
+    if (!line || !replaceWithinLimits(*actions, s, *line, dialogtext::actionLineTooLong)) {
+        return 0;
+    }
+    actSelected();
     return 1;
 }
 
 int OutMessDlg::deleteAction() {
-    deleteSelectedLine(*list("OutList3"));
+    QListWidget* actions = list("OutList3");
+    if (selectedRow(*actions) >= 0) {
+        deleteSelectedLine(*actions);
+        if (selectedRow(*actions) >= 0) {
+            actSelected();
+        } else {
+            clearActionFields();
+        }
+    }
     return 1;
 }
 
@@ -261,10 +359,34 @@ int OutMessDlg::actSelected() {
     setField(*edit("EnterItem3"), parts->words[0]);
     setField(*edit("fileEdit"), parts->words[1]);
     setField(*edit("actParaEdit"), parts->rest);
+    actionFields->markFilled();
     return 1;
 }
 
 int OutMessDlg::okClicked() {
+    std::vector<std::string> typed;
+    if (messageFields->typed()) {
+        typed.push_back(dialogtext::pendingMessage +
+                        trimBlanks(fromQString(edit("EnterItem2")->text())));
+    }
+    if (actionFields->typed()) {
+        typed.push_back(dialogtext::pendingAction +
+                        trimBlanks(fromQString(edit("EnterItem3")->text())));
+    }
+    if (!typed.empty()) {
+        const Answer answer = askToAddTyped(typed);
+        if (answer == Answer::Cancel) {
+            return 0;
+        }
+        if (answer == Answer::Yes) {
+            // Each entry that passes Add's checks is added; one that fails keeps the dialog open.
+            const bool messageAdded = !messageFields->typed() || addMsg();
+            const bool actionAdded = !actionFields->typed() || addAction();
+            if (!messageAdded || !actionAdded) {
+                return 0;
+            }
+        }
+    }
     QListWidget* messages = list("OutList2");
     QListWidget* actions = list("OutList3");
     trans->outICs.clear();
@@ -309,4 +431,14 @@ int OutMessDlg::okClicked() {
 int OutMessDlg::cancelClicked() {
     reject();
     return 1;
+}
+
+void OutMessDlg::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && enterTaken) {
+        enterTaken = false;
+        event->accept();
+        return;
+    }
+    ResourceDialog::keyPressEvent(event);
 }

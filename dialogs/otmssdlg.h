@@ -1,14 +1,21 @@
 #pragma once
 // The output message dialog: edits the output messages of one transition, each paired with the
 // IC that receives it and a delivery type, and its actions, on copies (the lines of its two
-// lists); OK writes them back, Cancel writes nothing. Enter keeps the dialog default (OK).
+// lists); OK writes them back, Cancel writes nothing. Enter in the message fields presses Add
+// Message, in the action fields Add Action, elsewhere OK; OK asks before an entry typed but not
+// added is lost.
 
 #include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
 
+#include "dialogs/filledfields.h"
 #include "platform/resourcedialog.h"
 
 class OneTrans;
 class QComboBox;
+class QKeyEvent;
 class QLineEdit;
 class QListWidget;
 
@@ -22,19 +29,39 @@ public:
     // Callbacks of the form: 1 when they did their work, 0 when a check refused the input.
     int changeMsgType();
     int addMsg();
+    int replaceMsg();
     int deleteMsg();
     int msgSelected();
     int addAction();
+    int replaceAction();
     int deleteAction();
     int actSelected();
     int okClicked();
     int cancelClicked();
+
+protected:
+    // A field whose form binds Enter to its Add has done the work; the default button (OK)
+    // must not also fire.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     static const QString& registeredClass();
     QListWidget* list(const char* name) const;
     QLineEdit* edit(const char* name) const;
     QComboBox* combo(const char* name) const;
+    // The line the message fields make, with this flag, under Add's checks; empty (after the
+    // report) if refused.
+    std::optional<std::string> messageLine(int flag);
+    std::optional<std::string> actionLine();
+    // The IC id field as the chosen message type sets it.
+    void showTypeInIdField();
+    // Emptied as after Add: the message type and the fuzzy choice stay for the next message.
+    void clearMessageFields();
+    void clearActionFields();
 
     OneTrans* trans;
+    std::unique_ptr<tarvel::FilledFields> messageFields;
+    std::unique_ptr<tarvel::FilledFields> actionFields;
+    // Set while a field's Enter runs its Add, which happens before the dialog sees the key.
+    bool enterTaken = false;
 };

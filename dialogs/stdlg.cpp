@@ -1,5 +1,6 @@
 #include "dialogs/stdlg.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSignalBlocker>
@@ -52,6 +53,11 @@ STDlg::STDlg(QWidget* parent, int16_t& ok, std::optional<int16_t> fromId,
     if (auto* to = control<QLineEdit>("To")) {
         to->setText(toId ? QString::number(*toId) : QString());
     }
+    if (QListWidget* list = control<QListWidget>("TList")) {
+        // The double-click's press has selected the entry already.
+        connect(list, &QListWidget::itemDoubleClicked, this, [this] { inMsgClicked(); });
+        list->installEventFilter(this);
+    }
     if (conn) {
         transList = &conn->transitions;
         const int n = static_cast<int>(transList->size());
@@ -75,6 +81,16 @@ QListWidget* STDlg::transitionList() const {
     TVL_CHECK(list!=NULL);
     // clang-format on
     return list;
+}
+
+bool STDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete &&
+        watched == control<QListWidget>("TList")) {
+        deleteItem();
+        return true;
+    }
+    return ResourceDialog::eventFilter(watched, event);
 }
 
 int STDlg::okBtn() {

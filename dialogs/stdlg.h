@@ -1,7 +1,8 @@
 #pragma once
 // The transition dialog: lists the transitions of one connection as numbered entries, appends
 // and deletes transitions (at once, in the diagram) and opens the input and output message
-// dialogs for the selected one. OK and Cancel only close it.
+// dialogs for the selected one. OK and Cancel only close it. A double-click on an entry opens
+// its input message dialog; the Delete key in the list deletes the selected transition.
 
 #include <cstdint>
 #include <memory>
@@ -31,6 +32,9 @@ public:
     int deleteItem();
     int inMsgClicked();
     int outMsgClicked();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     static const QString& registeredClass();

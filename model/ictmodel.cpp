@@ -1,7 +1,11 @@
 #include "model/ictmodel.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstddef>
+#include <filesystem>
+#include <new>
 #include <sstream>
 #include <unordered_map>
 
@@ -9,6 +13,7 @@
 #include "model/archivewriter.h"
 #include "model/filebytes.h"
 #include "model/hooks.h"
+#include "model/listingtext.h"
 
 namespace {
 
@@ -226,13 +231,21 @@ int IctModel::loadFromFile() {
         return 1;
     }
     removeAll();
-    std::string bytes;
     lastLoadError.clear();
-    if (!tarvel::readFileBytes(fileName, bytes, lastLoadError)) {
-        lastLoadError += ".";
+    try {
+        std::string bytes;
+        if (!tarvel::readFileBytes(fileName, bytes, lastLoadError)) {
+            lastLoadError += ".";
+            return 0;
+        }
+        return loadFromBytes(bytes);
+    } catch (const std::bad_alloc&) {
+        // A damaged file's counts can ask for far more than the bytes hold in memory.
+        removeAll();
+        lastLoadError = "Cannot open the file " + tarvel::shownPath(fileName) +
+                        ": it needs more memory than is available.";
         return 0;
     }
-    return loadFromBytes(bytes);
 }
 
 std::string IctModel::listingFileName() const {
@@ -248,13 +261,30 @@ std::string IctModel::listingFileName() const {
     return base + ".in";
 }
 
+bool IctModel::listingReplacesDiagram() const {
+    const std::string listing = listingFileName();
+    if (std::filesystem::path(listing).lexically_normal() ==
+        std::filesystem::path(fileName).lexically_normal()) {
+        return true;
+    }
+    // Another spelling of the same file: a link, "./", a directory given twice.
+    struct stat a {};
+    struct stat b {};
+    return ::stat(listing.c_str(), &a) == 0 && ::stat(fileName.c_str(), &b) == 0 &&
+           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 int IctModel::tryExportTransitions(std::string& error) const {
+    if (listingReplacesDiagram()) {
+        error = tarvel::listing::replacesOwnDiagramText(tarvel::shownPath(fileName));
+        return 0;
+    }
     std::ostringstream text;
     for (const auto& c : connections) {
         c->writeTransitionText(text);
     }
     std::string path = listingFileName();
-    // The next export writes the listing again: atomic, but not flushed to the disk.
+    // The next export writes the listing again: written in place, not flushed to the disk.
     if (!tarvel::replaceFileBytes(path, text.view(), error, tarvel::Durability::Regenerated)) {
         error += ".";
         return 0;

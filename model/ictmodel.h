@@ -24,15 +24,16 @@ public:
     void setFileName(std::string path) { fileName = std::move(path); }
     const std::string& getFileName() const { return fileName; }
 
-    // Writes the diagram to fileName (through a temporary file beside it, then a rename, so the
-    // previous file survives any failure). 1 on success or with an empty fileName; 0 when the
-    // file could not be written, with the reason in saveError().
+    // Writes the diagram to fileName, so that the previous file survives any failure (the safe
+    // save of filebytes.h). 1 on success or with an empty fileName; 0 when the file could not be
+    // written, with the reason in saveError().
     int saveToFile();
     const std::string& saveError() const { return lastSaveError; }
     // Why the last loadFromFile answered 0 (naming the file), empty after a load that opened.
     const std::string& loadError() const { return lastLoadError; }
     // Replaces the diagram by the contents of fileName. 1 on success (also for a damaged file,
-    // read as far as it goes) or an empty fileName; 0 when the file cannot be opened.
+    // read as far as it goes) or an empty fileName; 0 when the file cannot be opened, or when
+    // it would need more memory than there is (the diagram is then empty, never half-loaded).
     int loadFromFile();
     void removeAll();
 
@@ -59,8 +60,12 @@ public:
     // Writes the transition listing beside fileName, with the extension "in". Silent: a
     // listing that cannot be written is simply not there.
     void exportTransitions() const;
-    // The same, answering 0 with a reason naming the file when the listing cannot be written.
+    // The same, answering 0 with a reason naming the file when the listing cannot be written
+    // or would replace the diagram itself.
     int tryExportTransitions(std::string& error) const;
+    // True when the listing's name is the diagram's own file (a text file such as msg.in
+    // listed as a diagram): writing it would destroy the file it was made from.
+    bool listingReplacesDiagram() const;
     // The listing's path: fileName with its extension replaced by "in" (or ".in" appended).
     std::string listingFileName() const;
 

@@ -9,6 +9,14 @@
 
 namespace tarvel::listing {
 
+// Why a listing was not written over the file it was made from; the file name follows.
+inline constexpr std::string_view replacesOwnDiagram =
+    "Listing not written, it would replace its own diagram:\n  ";
+
+inline std::string replacesOwnDiagramText(std::string_view file) {
+    return std::string(replacesOwnDiagram) + std::string(file) + "\n";
+}
+
 inline void appendNumber(std::string& line, int value) {
     char buffer[16];
     char* end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;

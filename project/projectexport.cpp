@@ -13,6 +13,7 @@
 
 #include "model/filebytes.h"
 #include "model/ictmodel.h"
+#include "model/listingtext.h"
 #include "model/wordreader.h"
 #include "project/paths.h"
 #include "project/projectsettings.h"
@@ -250,15 +251,30 @@ std::string ProjectSets::icDat(const std::vector<std::string>& words) const {
     return out;
 }
 
+// A listing that was not written: an "Error!" for one that would replace its own diagram,
+// an "Error" for a write that failed.
+struct ListingFailure {
+    const char* caption = "Error";
+    std::string text;
+};
+
 // Writes every diagram's listing on worker threads (a listing depends on its diagram alone,
 // and the files are independent, so their writes overlap). Diagrams whose listings share a
 // name (door.gra, door.txt) are one job, written in project order, so the last one wins as it
-// would one after the other. Answers the failures in the order of the diagrams, for the
-// caller to report on its own thread.
-std::vector<std::string> writeListings(const std::vector<std::unique_ptr<IctModel>>& loaded) {
+// would one after the other. A listing whose name is its own diagram's file is never written.
+// Answers the failures in the order of the diagrams, for the caller to report on its own thread;
+// formed holds the diagrams' names as formed, for the "Error!" texts.
+std::vector<ListingFailure> writeListings(const std::vector<std::unique_ptr<IctModel>>& loaded,
+                                          const std::vector<std::string>& formed) {
+    std::vector<ListingFailure> errors(loaded.size());
     std::vector<std::vector<std::size_t>> jobs;
     std::unordered_map<std::string, std::size_t> jobOf;
     for (std::size_t i = 0; i < loaded.size(); ++i) {
+        if (loaded[i]->listingReplacesDiagram()) {
+            errors[i] = {"Error!", tarvel::listing::replacesOwnDiagramText(
+                                       tarvel::latin1ToUtf8(tarvel::shownPath(formed[i])))};
+            continue;
+        }
         const std::string listing =
             std::filesystem::path(loaded[i]->listingFileName()).lexically_normal().string();
         auto [it, added] = jobOf.try_emplace(listing, jobs.size());
@@ -267,12 +283,11 @@ std::vector<std::string> writeListings(const std::vector<std::unique_ptr<IctMode
         }
         jobs[it->second].push_back(i);
     }
-    std::vector<std::string> errors(loaded.size());
     std::atomic<std::size_t> next{0};
     auto work = [&] {
         for (std::size_t j = next++; j < jobs.size(); j = next++) {
             for (std::size_t i : jobs[j]) {
-                loaded[i]->tryExportTransitions(errors[i]);
+                loaded[i]->tryExportTransitions(errors[i].text);
             }
         }
     };
@@ -348,11 +363,11 @@ ExportSummary exportProjectIn(const std::string& icManagerDir) {
     } else {
         summary.icDatWritten = true;
     }
-    for (const std::string& failure : writeListings(loaded)) {
-        if (!failure.empty()) {
+    for (const ListingFailure& failure : writeListings(loaded, formed)) {
+        if (!failure.text.empty()) {
             // A missing listing would otherwise pass for a written one.
             ++summary.reports;
-            tarvel::prompts().message("Error", failure, tarvel::Icon::Error);
+            tarvel::prompts().message(failure.caption, failure.text, tarvel::Icon::Error);
         }
     }
     return summary;

@@ -30,6 +30,13 @@ const CliCommand table[] = {
      "Disagreements go to stderr as \"Error!: <text>\", listed files that cannot be\n"
      "loaded as \"Not loaded: <file>\". Exit status 0 when neither occurred, else 1.\n",
      0, 0, runExport},
+    {"simulate", "[--json] [MESSAGEFILE]", "run the project with the reference IC manager",
+     "Runs the project of ./tvl.ini with the reference IC manager's engine, as aic does, in\n"
+     "the IC manager directory; MESSAGEFILE (taken from there) defaults to the Message_File\n"
+     "setting. The run goes to stdout, as text or with --json as one JSON object a line\n"
+     "(docs/simulation.md). Exit status 0 when the run ended normally, 1 on an error (its\n"
+     "text also on stderr), 2 for a wrong command line.\n",
+     0, 2, runSimulate},
 };
 // clang-format on
 

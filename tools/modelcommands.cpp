@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "model/ictmodel.h"
+#include "model/listingtext.h"
 #include "tools/clicommand.h"
 
 namespace tarvel::cli {
@@ -16,7 +17,8 @@ bool load(IctModel& model, const std::string& path) {
     if (model.loadFromFile() == 1) {
         return true;
     }
-    std::fprintf(stderr, "tarvel-cli: cannot open the file %s\n", path.c_str());
+    // The reason as the editor gives it: not a regular file, permission, memory.
+    std::fprintf(stderr, "tarvel-cli: %s\n", model.loadError().c_str());
     return false;
 }
 
@@ -201,6 +203,12 @@ int runSave(const std::vector<std::string>& args) {
 int runListing(const std::vector<std::string>& args) {
     IctModel model;
     if (!load(model, args[0])) {
+        return 1;
+    }
+    if (model.listingReplacesDiagram()) {
+        // As the export reports it.
+        std::fprintf(stderr, "Error!: %s",
+                     tarvel::listing::replacesOwnDiagramText(model.getFileName()).c_str());
         return 1;
     }
     std::string error;

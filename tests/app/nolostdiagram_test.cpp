@@ -1,11 +1,14 @@
-// No diagram is lost through the main window: when a save cannot be written (the directory is
-// read-only, the disk fills up part-way, the directory is a plain file) every way of saving —
-// Save, and Yes in the save prompt of New, Open, Exit and closing the window — tells the user in
-// an "Error" box naming the file and the reason, keeps the previous file byte for byte with no
-// temporary left beside it, keeps the diagram and its name in the window with the modified flag
-// set, and never goes on to discard the diagram or end the program. Once the cause is gone a
-// plain Save writes it.
+// No diagram is lost through the main window: when a save cannot be written (the file is
+// read-only, the disk fills up part-way, also while a hard-linked file is written in place, the
+// directory is a plain file) every way of saving — Save, and Yes in the save prompt of New, Open,
+// Exit and closing the window — tells the user in an "Error" box naming the file and the reason,
+// keeps the previous file byte for byte with no temporary left beside it, keeps the diagram and
+// its name in the window with the modified flag set, and never goes on to discard the diagram or
+// end the program. Once the cause is gone a plain Save writes it. A writable file in a read-only
+// directory is no failure: it is written in place and the command goes on.
+#include <QProcess>
 #include <QSignalSpy>
+#include <QThread>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -27,7 +30,7 @@ namespace {
 using tarvel::Answer;
 namespace fs = std::filesystem;
 
-enum class Failure { ReadOnlyDirectory, DiskFull, DirectoryIsAFile };
+enum class Failure { ReadOnlyDirectory, ReadOnlyFile, DiskFull, DiskFullInPlace, DirectoryIsAFile };
 enum class Command { Save, NewYes, OpenYes, ExitYes, CloseYes };
 
 struct Case {
@@ -39,8 +42,12 @@ std::string name(Failure f) {
     switch (f) {
         case Failure::ReadOnlyDirectory:
             return "ReadOnlyDirectory";
+        case Failure::ReadOnlyFile:
+            return "ReadOnlyFile";
         case Failure::DiskFull:
             return "DiskFull";
+        case Failure::DiskFullInPlace:
+            return "DiskFullInPlace";
         case Failure::DirectoryIsAFile:
             return "DirectoryIsAFile";
     }
@@ -205,7 +212,9 @@ protected:
 
 TEST_P(NoLostDiagram, FailedSaveKeepsEverything) {
     const Case c = GetParam();
-    if (c.failure == Failure::ReadOnlyDirectory && ::geteuid() == 0) {
+    const bool unprivileged =
+        c.failure == Failure::ReadOnlyDirectory || c.failure == Failure::ReadOnlyFile;
+    if (unprivileged && ::geteuid() == 0) {
         const int status = runThisTestUnprivileged();
         if (status == cannotRunUnprivileged) {
             GTEST_SKIP() << "this test program cannot be run as an unprivileged user here";
@@ -230,6 +239,11 @@ TEST_P(NoLostDiagram, FailedSaveKeepsEverything) {
         previous = readBytes(target);
         ASSERT_FALSE(previous.empty());
     }
+    // A second name of the same file: a rename would split the two, so the save goes in place.
+    const std::string link = path("door-link.gra");
+    if (c.failure == Failure::DiskFullInPlace) {
+        ASSERT_EQ(::link(target.c_str(), link.c_str()), 0);
+    }
     const std::vector<std::string> before = namesIn(dir.path().toStdString());
 
     // The edits that must not be lost.
@@ -243,11 +257,14 @@ TEST_P(NoLostDiagram, FailedSaveKeepsEverything) {
 
     // Another file the prompts of New and Open may name.
     const std::string other = path("other.gra");
+    bool closed = false;
     {
         std::unique_ptr<FullDisk> full;
         if (c.failure == Failure::ReadOnlyDirectory) {
             ASSERT_EQ(::chmod(dir.path().toLocal8Bit().constData(), 0555), 0);
-        } else if (c.failure == Failure::DiskFull) {
+        } else if (c.failure == Failure::ReadOnlyFile) {
+            ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
+        } else if (c.failure == Failure::DiskFull || c.failure == Failure::DiskFullInPlace) {
             full = std::make_unique<FullDisk>(8192);
             ASSERT_TRUE(full->armed);
         }
@@ -271,11 +288,43 @@ TEST_P(NoLostDiagram, FailedSaveKeepsEverything) {
                 break;
             case Command::CloseYes:
                 prompts.answers = {Answer::Yes, Answer::Yes};
-                EXPECT_FALSE(view->close());
+                closed = view->close();
                 break;
         }
         ::chmod(dir.path().toLocal8Bit().constData(), 0700);
+        ::chmod(target.c_str(), 0644);
     }
+
+    if (c.failure == Failure::ReadOnlyDirectory) {
+        // Written in place: no box, the new bytes under the same file, nothing beside it, and
+        // the command went on as after any save.
+        for (const auto& r : prompts.records) {
+            EXPECT_NE(r.kind, "message") << r.caption << "|" << r.text;
+        }
+        EXPECT_TRUE(readBytes(target) == edited);
+        EXPECT_EQ(namesIn(dir.path().toStdString()), before);
+        switch (c.command) {
+            case Command::Save:
+                EXPECT_EQ(modifiedFlag, 0);
+                EXPECT_EQ(model().getFileName(), target);
+                break;
+            case Command::NewYes:
+            case Command::OpenYes:
+                EXPECT_EQ(modifiedFlag, 0);
+                EXPECT_EQ(model().getFileName(), other);
+                EXPECT_TRUE(model().states.empty());
+                break;
+            case Command::ExitYes:
+                EXPECT_EQ(exited.count(), 1);
+                break;
+            case Command::CloseYes:
+                EXPECT_TRUE(closed);
+                break;
+        }
+        reportFinished();
+        return;
+    }
+    EXPECT_FALSE(closed);
 
     // Told, in one box that names the file and the reason.
     std::vector<const tarvel::ScriptedPrompts::Record*> boxes;
@@ -288,6 +337,10 @@ TEST_P(NoLostDiagram, FailedSaveKeepsEverything) {
     EXPECT_EQ(boxes[0]->caption, "Error");
     EXPECT_NE(boxes[0]->text.find(target), std::string::npos) << boxes[0]->text;
     EXPECT_NE(boxes[0]->text.find(": "), std::string::npos) << boxes[0]->text;
+    if (c.failure == Failure::ReadOnlyFile) {
+        // Refused as a plain open refuses it, not replaced behind the user's back.
+        EXPECT_NE(boxes[0]->text.find("Permission denied"), std::string::npos) << boxes[0]->text;
+    }
 
     // Nothing lost on disk: the previous file as it was, nothing left beside it.
     if (c.failure != Failure::DirectoryIsAFile) {
@@ -314,13 +367,17 @@ TEST_P(NoLostDiagram, FailedSaveKeepsEverything) {
         EXPECT_EQ(modifiedFlag, 0);
         EXPECT_TRUE(readBytes(target) == edited);
         EXPECT_TRUE(prompts.records.empty());
+        if (c.failure == Failure::DiskFullInPlace) {
+            EXPECT_TRUE(readBytes(link) == edited) << "the hard link was split";
+        }
     }
     reportFinished();
 }
 
 std::vector<Case> allCases() {
     std::vector<Case> cases;
-    for (Failure f : {Failure::ReadOnlyDirectory, Failure::DiskFull, Failure::DirectoryIsAFile}) {
+    for (Failure f : {Failure::ReadOnlyDirectory, Failure::ReadOnlyFile, Failure::DiskFull,
+                      Failure::DiskFullInPlace, Failure::DirectoryIsAFile}) {
         for (Command c : {Command::Save, Command::NewYes, Command::OpenYes, Command::ExitYes,
                           Command::CloseYes}) {
             cases.push_back({f, c});
@@ -333,5 +390,34 @@ INSTANTIATE_TEST_SUITE_P(Kinds, NoLostDiagram, ::testing::ValuesIn(allCases()),
                          [](const ::testing::TestParamInfo<Case>& info) {
                              return name(info.param.failure) + "_" + name(info.param.command);
                          });
+
+// SIGXFSZ and ulimit -f: the editor itself, as started, ignores the signal (the tests above
+// ignore it themselves), so a save that crosses a file-size limit fails with its box instead of
+// ending the program with the edits.
+TEST(NoLostDiagramProgram, TheEditorIgnoresTheFileSizeSignal) {
+    QTemporaryDir work;
+    QProcess editor;
+    editor.setWorkingDirectory(work.path());
+    editor.start(testsupport::buildDir() + "/tarvel", {});
+    ASSERT_TRUE(editor.waitForStarted(10000));
+    const std::string status = "/proc/" + std::to_string(editor.processId()) + "/status";
+    bool ignored = false;
+    for (int i = 0; i < 200 && !ignored; ++i) {
+        std::ifstream in(status);
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.rfind("SigIgn:", 0) == 0) {
+                const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+                ignored = (mask >> (SIGXFSZ - 1)) & 1;
+            }
+        }
+        if (!ignored) {
+            QThread::msleep(50);
+        }
+    }
+    editor.kill();
+    editor.waitForFinished(10000);
+    EXPECT_TRUE(ignored);
+}
 
 }  // namespace

@@ -91,7 +91,8 @@ TEST_F(DialogPictures, EveryControlOfTheTransitionDialogsIsVisibleWithSampleData
                   select(d, "inList", 0);
                   type(d, "predEdit", "ready");
                   look(d, "InMD",
-                       {"inList", "preList", "nameEdit", "fuzzyEdit", "paraEdit", "predEdit"});
+                       {"inList", "preList", "nameEdit", "fuzzyEdit", "paraEdit", "predEdit",
+                        "replaceMsgButton", "replacePreButton"});
               })
         .then("OutMD", [&](QDialog& d) {
             select(d, "OutList2", 1);
@@ -100,7 +101,8 @@ TEST_F(DialogPictures, EveryControlOfTheTransitionDialogsIsVisibleWithSampleData
             type(d, "actParaEdit", "all");
             look(d, "OutMD",
                  {"mtypeCombo", "icidEdit", "icnameEdit", "fuzzyCombo", "paramEdit", "EnterItem2",
-                  "OutList2", "EnterItem3", "fileEdit", "actParaEdit", "OutList3"});
+                  "OutList2", "EnterItem3", "fileEdit", "actParaEdit", "OutList3",
+                  "replaceMsgButton", "replaceActionButton"});
         });
     editTransitions(nullptr, *diagram.connection);
     EXPECT_EQ(script.opened, QStringList({"STranD", "InMD", "OutMD"}));

@@ -89,6 +89,7 @@ TEST_F(InputMessageDialog, NameCheck) {
         SCOPED_TRACE(c.label);
         trans.inMessages.clear();
         prompts.records.clear();
+        prompts.answers = {tarvel::Answer::No};  // OK asks about the entry that was refused
         open([&](QDialog& d) {
             addMessage(d, c.typed, "0.5", "p");
             if (!c.stored) {
@@ -104,7 +105,10 @@ TEST_F(InputMessageDialog, NameCheck) {
             EXPECT_TRUE(prompts.records.empty());
         } else {
             EXPECT_TRUE(trans.inMessages.empty());
-            EXPECT_EQ(errors(), QStringList({"Invalid Message Name!"}));
+            EXPECT_EQ(prompts.shown(),
+                      std::vector<std::string>({"Error|Invalid Message Name!",
+                                                "Exit Dialog|Add what you typed?\nMessage: " +
+                                                    QString(c.typed).trimmed().toStdString()}));
         }
     }
 }
@@ -176,44 +180,243 @@ TEST_F(InputMessageDialog, OkWithBothListsEmptiedEmptiesTheTransition) {
     EXPECT_EQ(modifiedFlag, 1);
 }
 
-TEST_F(InputMessageDialog, DeleteSelectsTheLineThatMovedUpAndNothingAfterTheLast) {
+TEST_F(InputMessageDialog, DeleteSelectsTheLineThatMovedUpAndShowsIt) {
     for (const char* name : {"a", "b", "c"}) {
-        trans.appendInMessage(std::make_unique<ICObject>(0, name, "0.00 "));
+        trans.appendInMessage(std::make_unique<ICObject>(0, name, "0.50 " + std::string(name)));
     }
+    trans.appendPredicate("p1");
+    trans.appendPredicate("p2");
     open([&](QDialog& d) {
         select(d, "inList", 1);
         type(d, "nameEdit", "typed");
         press(d, "deleteMsg");
-        EXPECT_EQ(lines(d, "inList"), QStringList({"a 0.00 ", "c 0.00 "}));
+        EXPECT_EQ(lines(d, "inList"), QStringList({"a 0.50 a", "c 0.50 c"}));
         EXPECT_EQ(selectedRow(d, "inList"), 1);
-        EXPECT_EQ(edit(d, "nameEdit").text(), "typed");  // selecting from code fills nothing
+        // The fields show the line now selected, not the deleted one.
+        EXPECT_EQ(edit(d, "nameEdit").text(), "c");
+        EXPECT_EQ(edit(d, "fuzzyEdit").text(), "0.50");
+        EXPECT_EQ(edit(d, "paraEdit").text(), "c");
         press(d, "deleteMsg");
-        EXPECT_EQ(lines(d, "inList"), QStringList({"a 0.00 "}));
+        EXPECT_EQ(lines(d, "inList"), QStringList({"a 0.50 a"}));
         EXPECT_EQ(selectedRow(d, "inList"), -1);
+        // Nothing selected: emptied as after Add, the fuzzy value kept.
+        EXPECT_EQ(edit(d, "nameEdit").text(), "");
+        EXPECT_EQ(edit(d, "fuzzyEdit").text(), "0.50");
+        EXPECT_EQ(edit(d, "paraEdit").text(), "");
+        type(d, "nameEdit", "kept");
         press(d, "deleteMsg");  // nothing selected: nothing happens
         EXPECT_EQ(list(d, "inList").count(), 1);
+        EXPECT_EQ(edit(d, "nameEdit").text(), "kept");
+
+        select(d, "preList", 0);
+        press(d, "deletePre");
+        EXPECT_EQ(edit(d, "predEdit").text(), "p2");
+        press(d, "deletePre");
+        EXPECT_EQ(edit(d, "predEdit").text(), "");
     });
 }
 
-TEST_F(InputMessageDialog, EnterInAnyFieldNeitherAddsNorCloses) {
+TEST_F(InputMessageDialog, EnterInAFieldPressesItsAddAndNeverCloses) {
     open([&](QDialog& d) {
-        for (const char* field : {"nameEdit", "fuzzyEdit", "paraEdit", "predEdit"}) {
-            type(d, field, "x");
+        for (const char* field : {"nameEdit", "fuzzyEdit", "paraEdit"}) {
+            type(d, "nameEdit", QString("m_") + field);
+            type(d, "fuzzyEdit", "0.5");
             QTest::keyClick(&edit(d, field), Qt::Key_Return);
-            QTest::keyClick(&edit(d, field), Qt::Key_Enter);
             EXPECT_TRUE(d.isVisible()) << field;
+            EXPECT_EQ(lines(d, "inList").last(), QString("m_") + field + " 0.50 ");
         }
-        // Not even on a button that has the focus.
+        EXPECT_EQ(edit(d, "nameEdit").text(), "");
+        type(d, "predEdit", "x > 1");
+        QTest::keyClick(&edit(d, "predEdit"), Qt::Key_Enter);
+        EXPECT_EQ(lines(d, "preList"), QStringList({"x > 1"}));
+        EXPECT_EQ(edit(d, "predEdit").text(), "");
+
+        // Refused by Add's check: the report, the text stays, the dialog stays.
+        type(d, "nameEdit", "two words");
+        QTest::keyClick(&edit(d, "nameEdit"), Qt::Key_Return);
+        EXPECT_EQ(list(d, "inList").count(), 3);
+        EXPECT_EQ(edit(d, "nameEdit").text(), "two words");
+        EXPECT_TRUE(d.isVisible());
+        edit(d, "nameEdit").clear();
+
+        // Elsewhere Enter does nothing, not even on a button that has the focus.
         for (QPushButton* button : d.findChildren<QPushButton*>()) {
             button->setFocus();
             QTest::keyClick(button, Qt::Key_Return);
             EXPECT_TRUE(d.isVisible()) << button->text().toStdString();
         }
-        EXPECT_EQ(list(d, "inList").count(), 0);
-        EXPECT_EQ(list(d, "preList").count(), 0);
+        list(d, "inList").setFocus();
+        QTest::keyClick(&list(d, "inList"), Qt::Key_Return);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(list(d, "inList").count(), 3);
+        EXPECT_EQ(list(d, "preList").count(), 1);
     });
     EXPECT_TRUE(trans.inMessages.empty());
     EXPECT_EQ(modifiedFlag, 0);
+    EXPECT_EQ(errors(), QStringList({"Invalid Message Name!"}));
+}
+
+TEST_F(InputMessageDialog, OkAsksBeforeWhatWasTypedIsLost) {
+    using tarvel::Answer;
+    const struct {
+        const char* label;
+        Answer answer;
+        QString name;
+        bool closes;
+        QStringList messages, predicates;  // the lists once the answer is acted on
+        QStringList errors;
+    } cases[] = {
+        {"Yes adds both, then OK", Answer::Yes, "m1", true, {"m1 0.50 p"}, {"q"}, {}},
+        {"No closes without them", Answer::No, "m1", true, {}, {}, {}},
+        {"Cancel goes back to the dialog", Answer::Cancel, "m1", false, {}, {}, {}},
+        {"Yes with a refused entry adds the other and stays",
+         Answer::Yes,
+         "a b",
+         false,
+         {},
+         {"q"},
+         {"Invalid Message Name!"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        trans = OneTrans();
+        modifiedFlag = 0;
+        prompts.records.clear();
+        prompts.answers = {c.answer};
+        const int result = open([&](QDialog& d) {
+            type(d, "nameEdit", c.name);
+            type(d, "fuzzyEdit", "0.5");
+            type(d, "paraEdit", "p");
+            type(d, "predEdit", "q");
+            press(d, "okClicked");
+            EXPECT_EQ(d.isVisible(), !c.closes);
+            if (!c.closes) {
+                EXPECT_EQ(lines(d, "inList"), c.messages);
+                EXPECT_EQ(lines(d, "preList"), c.predicates);
+                EXPECT_EQ(edit(d, "nameEdit").text(), c.name);  // nothing typed is lost
+            }
+        });
+        ASSERT_GE(prompts.records.size(), 1u);
+        const auto& question = prompts.records[0];
+        EXPECT_EQ(question.caption, "Exit Dialog");
+        EXPECT_EQ(question.text,
+                  "Add what you typed?\nMessage: " + c.name.toStdString() + "\nPredicate: q");
+        EXPECT_EQ(question.buttons, tarvel::Buttons::YesNoCancel);
+        EXPECT_EQ(question.defaultAnswer, Answer::Yes);
+        QStringList errorTexts;
+        for (std::size_t i = 1; i < prompts.records.size(); ++i) {
+            errorTexts << QString::fromStdString(prompts.records[i].text);
+        }
+        EXPECT_EQ(errorTexts, c.errors);
+        EXPECT_EQ(result, c.closes ? QDialog::Accepted : QDialog::Rejected);
+        if (c.closes) {
+            QStringList stored;
+            for (const auto& m : trans.inMessages) {
+                stored << QString::fromStdString(m->name + " " + m->otherInfo);
+            }
+            EXPECT_EQ(stored, c.messages);
+            EXPECT_EQ(trans.predicates.size(), static_cast<std::size_t>(c.predicates.size()));
+            EXPECT_EQ(modifiedFlag, 1);
+        } else {
+            EXPECT_TRUE(trans.inMessages.empty());
+            EXPECT_EQ(modifiedFlag, 0);
+        }
+    }
+}
+
+TEST_F(InputMessageDialog, FieldsThatRepeatALineOrWereLeftAsFilledAreNotTyped) {
+    trans.appendInMessage(std::make_unique<ICObject>(0, "a", "0.50 x"));
+    trans.appendPredicate("p");
+    const struct {
+        const char* label;
+        std::function<void(QDialog&)> act;
+    } cases[] = {
+        {"nothing touched", [](QDialog&) {}},
+        {"a selected line",
+         [](QDialog& d) {
+             select(d, "inList", 0);
+             select(d, "preList", 0);
+         }},
+        {"a fuzzy value only, kept for the next message",
+         [](QDialog& d) { type(d, "fuzzyEdit", "0.7"); }},
+        {"typed, then put back as the line shows it",
+         [](QDialog& d) {
+             select(d, "inList", 0);
+             type(d, "nameEdit", "b");
+             type(d, "nameEdit", "a");
+         }},
+        {"blanks only",
+         [](QDialog& d) {
+             type(d, "nameEdit", "  ");
+             type(d, "predEdit", "   ");
+         }},
+        {"just added",
+         [](QDialog& d) {
+             type(d, "nameEdit", "n");
+             press(d, "addMsg");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        prompts.records.clear();
+        EXPECT_EQ(open([&](QDialog& d) {
+                      c.act(d);
+                      press(d, "okClicked");
+                  }),
+                  QDialog::Accepted);
+        EXPECT_TRUE(prompts.records.empty());
+    }
+}
+
+TEST_F(InputMessageDialog, ReplaceChangesTheSelectedLineInPlace) {
+    for (const char* name : {"a", "b", "c"}) {
+        trans.appendInMessage(std::make_unique<ICObject>(0, name, "0.00 "));
+    }
+    trans.appendInMessage(std::make_unique<ICObject>(0, "two words", "0.10 a"));  // a foreign file
+    trans.appendPredicate("p1");
+    trans.appendPredicate("p2");
+    open([&](QDialog& d) {
+        press(d, "replaceMsg");  // nothing selected: nothing happens
+        EXPECT_EQ(list(d, "inList").count(), 4);
+        select(d, "inList", 1);
+        type(d, "nameEdit", " bb ");
+        type(d, "fuzzyEdit", "0.5");
+        type(d, "paraEdit", "x y");
+        press(d, "replaceMsg");
+        EXPECT_EQ(lines(d, "inList"),
+                  QStringList({"a 0.00 ", "bb 0.50 x y", "c 0.00 ", "two words 0.10 a"}));
+        EXPECT_EQ(selectedRow(d, "inList"), 1);
+        EXPECT_EQ(edit(d, "nameEdit").text(), "bb");  // the fields show the new line
+        EXPECT_EQ(edit(d, "fuzzyEdit").text(), "0.50");
+
+        type(d, "nameEdit", "b c");  // Add's checks hold: refused, the line stays
+        press(d, "replaceMsg");
+        EXPECT_EQ(lines(d, "inList")[1], "bb 0.50 x y");
+        EXPECT_EQ(edit(d, "nameEdit").text(), "b c");
+
+        select(d, "inList", 3);
+        type(d, "nameEdit", "one");
+        type(d, "fuzzyEdit", "0.1");
+        type(d, "paraEdit", "a");
+        press(d, "replaceMsg");
+        EXPECT_EQ(lines(d, "inList")[3], "one 0.10 a");
+
+        select(d, "preList", 0);
+        type(d, "predEdit", "  ");
+        press(d, "replacePre");
+        type(d, "predEdit", "x > 1");
+        press(d, "replacePre");
+        EXPECT_EQ(lines(d, "preList"), QStringList({"x > 1", "p2"}));
+        EXPECT_EQ(selectedRow(d, "preList"), 0);
+        press(d, "okClicked");
+    });
+    ASSERT_EQ(trans.inMessages.size(), 4u);
+    EXPECT_EQ(trans.inMessages[1]->name, "bb");
+    EXPECT_EQ(trans.inMessages[1]->otherInfo, "0.50 x y");
+    EXPECT_EQ(trans.inMessages[3]->name, "one");
+    EXPECT_EQ(trans.inMessages[3]->otherInfo, "0.10 a");
+    EXPECT_EQ(trans.predicates, std::vector<std::string>({"x > 1", "p2"}));
+    EXPECT_EQ(errors(), QStringList({"Invalid Message Name!", "Empty Predicate!"}));
 }
 
 TEST_F(InputMessageDialog, InputBeyondTheLimitsIsRefusedWithAReport) {

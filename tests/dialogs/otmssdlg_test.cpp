@@ -86,25 +86,35 @@ TEST_F(OutputMessageDialog, ChoosingATypeSetsTheIcIdField) {
     });
 }
 
-TEST_F(OutputMessageDialog, BroadcastMessageThenASecondNeedsTheTypeChosenAgain) {
+TEST_F(OutputMessageDialog, BroadcastTypeStaysChosenForTheNextMessage) {
     open([&](QDialog& d) {
         addMessage(d, "m1", "", "p");
         EXPECT_EQ(lines(d, "OutList2"), QStringList({"m1 -1 #null 1 0 p"}));
-        EXPECT_EQ(edit(d, "icidEdit").text(), "");
-        EXPECT_FALSE(edit(d, "icidEdit").isEnabled());
+        // The type stays chosen and the IC id field shows its code again.
         EXPECT_EQ(combo(d, "mtypeCombo").currentIndex(), 2);
+        EXPECT_EQ(edit(d, "icidEdit").text(), "-1");
+        EXPECT_FALSE(edit(d, "icidEdit").isEnabled());
 
-        addMessage(d, "m2", "", "p");
-        EXPECT_EQ(list(d, "OutList2").count(), 1);
-        EXPECT_EQ(errors(), QStringList({"Please specify IC ID"}));
-
-        choose(d, "mtypeCombo", 2);
         addMessage(d, "m2", "", "");
         EXPECT_EQ(lines(d, "OutList2"), QStringList({"m1 -1 #null 1 0 p", "m2 -1 #null 1 0 "}));
+        EXPECT_TRUE(prompts.records.empty());
+
+        // A concrete IC: the field is emptied for the next id, as choosing the type does.
+        choose(d, "mtypeCombo", 0);
+        type(d, "icidEdit", "5");
+        addMessage(d, "m3", "", "");
+        EXPECT_EQ(edit(d, "icidEdit").text(), "");
+        EXPECT_TRUE(edit(d, "icidEdit").isEnabled());
+        choose(d, "mtypeCombo", 4);
+        addMessage(d, "m4", "", "");
+        addMessage(d, "m5", "", "");
+        EXPECT_EQ(lines(d, "OutList2").mid(2),
+                  QStringList({"m3 5 #null 1 0 ", "m4 -3 #null 1 0 ", "m5 -3 #null 1 0 "}));
         press(d, "okClicked");
     });
-    ASSERT_EQ(trans.outICs.size(), 2u);
-    ASSERT_EQ(trans.outMessages.size(), 2u);
+    EXPECT_TRUE(prompts.records.empty());
+    ASSERT_EQ(trans.outICs.size(), 5u);
+    ASSERT_EQ(trans.outMessages.size(), 5u);
     const ICObject& ic = *trans.outICs[0];
     EXPECT_EQ(ic.id, -1);
     EXPECT_EQ(ic.name, "#null");
@@ -314,16 +324,218 @@ TEST_F(OutputMessageDialog, CancelLeavesTheTransitionUnchanged) {
     EXPECT_EQ(modifiedFlag, 0);
 }
 
-TEST_F(OutputMessageDialog, EnterPressesOk) {
+TEST_F(OutputMessageDialog, EnterInAFieldPressesItsAddElsewhereOk) {
+    const struct {
+        const char* field;
+        const char* list;
+    } fields[] = {{"EnterItem2", "OutList2"}, {"icnameEdit", "OutList2"},
+                  {"paramEdit", "OutList2"},  {"EnterItem3", "OutList3"},
+                  {"fileEdit", "OutList3"},   {"actParaEdit", "OutList3"}};
     open([&](QDialog& d) {
-        addAction(d, "a", "f.c", "");
+        int n = 0;
+        for (const auto& f : fields) {
+            const QString name = QString("n%1").arg(++n);
+            if (QString(f.list) == "OutList2") {
+                type(d, "EnterItem2", name);
+            } else {
+                type(d, "EnterItem3", name);
+                type(d, "fileEdit", "f.c");
+            }
+            QTest::keyClick(&edit(d, f.field), Qt::Key_Return);
+            EXPECT_TRUE(d.isVisible()) << f.field;
+            EXPECT_TRUE(lines(d, f.list).last().startsWith(name + " ")) << f.field;
+        }
+        choose(d, "mtypeCombo", 0);
+        type(d, "EnterItem2", "m");
+        type(d, "icidEdit", "7");
+        QTest::keyClick(&edit(d, "icidEdit"), Qt::Key_Enter);
+        EXPECT_EQ(lines(d, "OutList2").last(), "m 7 #null 1 0 ");
+
+        // Refused by Add's check: the report, the dialog stays open with the text.
         type(d, "EnterItem2", "half typed");
         QTest::keyClick(&edit(d, "EnterItem2"), Qt::Key_Return);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(edit(d, "EnterItem2").text(), "half typed");
+        edit(d, "EnterItem2").clear();
+
+        // Anywhere else Enter presses OK.
+        list(d, "OutList3").setFocus();
+        QTest::keyClick(&list(d, "OutList3"), Qt::Key_Return);
         EXPECT_FALSE(d.isVisible());
     });
-    ASSERT_EQ(trans.actions.size(), 1u);
-    EXPECT_TRUE(trans.outMessages.empty());
+    EXPECT_EQ(trans.outMessages.size(), 4u);
+    EXPECT_EQ(trans.actions.size(), 3u);
+    EXPECT_EQ(errors(), QStringList({"Invalid Message Name!"}));
     EXPECT_EQ(modifiedFlag, 1);
+}
+
+TEST_F(OutputMessageDialog, OkAsksBeforeWhatWasTypedIsLost) {
+    using tarvel::Answer;
+    const struct {
+        const char* label;
+        Answer answer;
+        QString file;
+        bool closes;
+        int messages, actions;  // lines once the answer is acted on
+        QStringList errors;
+    } cases[] = {
+        {"Yes adds both, then OK", Answer::Yes, "f.c", true, 1, 1, {}},
+        {"No closes without them", Answer::No, "f.c", true, 0, 0, {}},
+        {"Cancel goes back to the dialog", Answer::Cancel, "f.c", false, 0, 0, {}},
+        {"Yes with a refused action adds the message and stays",
+         Answer::Yes,
+         "",
+         false,
+         1,
+         0,
+         {"Invalid File Name!"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        trans = OneTrans();
+        prompts.records.clear();
+        prompts.answers = {c.answer};
+        const int result = open([&](QDialog& d) {
+            type(d, "EnterItem2", " m1 ");
+            type(d, "EnterItem3", "a1");
+            type(d, "fileEdit", c.file);
+            press(d, "okClicked");
+            EXPECT_EQ(d.isVisible(), !c.closes);
+            if (!c.closes) {
+                EXPECT_EQ(list(d, "OutList2").count(), c.messages);
+                EXPECT_EQ(list(d, "OutList3").count(), c.actions);
+                EXPECT_EQ(edit(d, "EnterItem3").text(), "a1");
+            }
+        });
+        EXPECT_EQ(result, c.closes ? QDialog::Accepted : QDialog::Rejected);
+        ASSERT_EQ(prompts.records.size(), 1u + c.errors.size());
+        EXPECT_EQ(prompts.records[0].caption, "Exit Dialog");
+        EXPECT_EQ(prompts.records[0].text, "Add what you typed?\nMessage: m1\nAction: a1");
+        EXPECT_EQ(prompts.records[0].buttons, tarvel::Buttons::YesNoCancel);
+        EXPECT_EQ(prompts.records[0].defaultAnswer, Answer::Yes);
+        for (int i = 0; i < c.errors.size(); ++i) {
+            EXPECT_EQ(prompts.records[1 + i].caption, "Error");
+            EXPECT_EQ(QString::fromStdString(prompts.records[1 + i].text), c.errors[i]);
+        }
+        if (c.closes) {
+            EXPECT_EQ(trans.outMessages.size(), static_cast<std::size_t>(c.messages));
+            EXPECT_EQ(trans.outICs.size(), static_cast<std::size_t>(c.messages));
+            EXPECT_EQ(trans.actions.size(), static_cast<std::size_t>(c.actions));
+        }
+    }
+}
+
+TEST_F(OutputMessageDialog, FieldsThatRepeatALineOrWereLeftAsFilledAreNotTyped) {
+    addStored("m", 5, "ic5", 1, "0 p");
+    trans.appendAction(std::make_unique<ICObject>(0, "a", "f.c x"));
+    const struct {
+        const char* label;
+        std::function<void(QDialog&)> act;
+    } cases[] = {
+        {"nothing touched", [](QDialog&) {}},
+        {"selected lines",
+         [](QDialog& d) {
+             select(d, "OutList2", 0);
+             select(d, "OutList3", 0);
+         }},
+        {"a type and a fuzzy choice only",
+         [](QDialog& d) {
+             choose(d, "mtypeCombo", 0);
+             type(d, "icidEdit", "9");
+             choose(d, "fuzzyCombo", 1);
+         }},
+        {"just added",
+         [](QDialog& d) {
+             type(d, "EnterItem2", "n");
+             press(d, "addMsg");
+         }},
+        {"the line now selected after a delete",
+         [](QDialog& d) {
+             select(d, "OutList3", 0);
+             press(d, "deleteAction");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        prompts.records.clear();
+        EXPECT_EQ(open([&](QDialog& d) {
+                      c.act(d);
+                      press(d, "okClicked");
+                  }),
+                  QDialog::Accepted);
+        EXPECT_TRUE(prompts.records.empty());
+    }
+}
+
+TEST_F(OutputMessageDialog, ReplaceChangesTheSelectedLineInPlace) {
+    addStored("first", -1, "#null", 1, "0 ");
+    addStored("many", 3, "ic3", 4, "1 x");  // a flag the dialog never sets itself
+    addStored("last", -1, "#null", 1, "0 ");
+    trans.appendAction(std::make_unique<ICObject>(0, "a1", "f.c"));
+    trans.appendAction(std::make_unique<ICObject>(0, "a2", "g.c"));
+    open([&](QDialog& d) {
+        press(d, "replaceMsg");  // nothing selected: nothing happens
+        select(d, "OutList2", 1);
+        type(d, "EnterItem2", "many2");
+        choose(d, "mtypeCombo", 3);
+        choose(d, "fuzzyCombo", 2);
+        type(d, "paramEdit", "y");
+        press(d, "replaceMsg");
+        EXPECT_EQ(lines(d, "OutList2"),
+                  QStringList({"first -1 #null 1 0 ", "many2 -2 ic3 4 2 y", "last -1 #null 1 0 "}));
+        EXPECT_EQ(selectedRow(d, "OutList2"), 1);
+        EXPECT_EQ(edit(d, "EnterItem2").text(), "many2");
+
+        type(d, "EnterItem2", "");  // Add's checks hold
+        press(d, "replaceMsg");
+        EXPECT_EQ(lines(d, "OutList2")[1], "many2 -2 ic3 4 2 y");
+        type(d, "EnterItem2", "many2");  // as the line shows it again: nothing typed at OK
+
+        select(d, "OutList3", 0);
+        type(d, "fileEdit", "h.c");
+        type(d, "actParaEdit", "1 2");
+        press(d, "replaceAction");
+        EXPECT_EQ(lines(d, "OutList3"), QStringList({"a1 h.c 1 2", "a2 g.c"}));
+        press(d, "okClicked");
+    });
+    ASSERT_EQ(trans.outMessages.size(), 3u);
+    EXPECT_EQ(trans.outMessages[1]->name, "many2");
+    EXPECT_EQ(trans.outMessages[1]->flag, 4);
+    EXPECT_EQ(trans.outMessages[1]->otherInfo, "2 y");
+    EXPECT_EQ(trans.outICs[1]->id, -2);
+    EXPECT_EQ(trans.outICs[1]->name, "ic3");
+    ASSERT_EQ(trans.actions.size(), 2u);
+    EXPECT_EQ(trans.actions[0]->otherInfo, "h.c 1 2");
+    EXPECT_EQ(errors(), QStringList({"Invalid Message Name!"}));
+}
+
+TEST_F(OutputMessageDialog, DeleteShowsTheLineNowSelected) {
+    addStored("m1", 5, "ic5", 1, "1 p");
+    addStored("m2", -2, "#null", 1, "2 q");
+    trans.appendAction(std::make_unique<ICObject>(0, "a1", "f.c x"));
+    trans.appendAction(std::make_unique<ICObject>(0, "a2", "g.c y"));
+    open([&](QDialog& d) {
+        select(d, "OutList2", 0);
+        press(d, "deleteMsg");
+        EXPECT_EQ(edit(d, "EnterItem2").text(), "m2");
+        EXPECT_EQ(edit(d, "icidEdit").text(), "-2");
+        EXPECT_EQ(combo(d, "mtypeCombo").currentIndex(), 3);
+        EXPECT_EQ(combo(d, "fuzzyCombo").currentIndex(), 2);
+        EXPECT_EQ(edit(d, "paramEdit").text(), "q");
+        press(d, "deleteMsg");
+        EXPECT_EQ(edit(d, "EnterItem2").text(), "");
+        EXPECT_EQ(edit(d, "paramEdit").text(), "");
+        EXPECT_EQ(edit(d, "icidEdit").text(), "-2");  // the type's code, ready for the next Add
+
+        select(d, "OutList3", 0);
+        press(d, "deleteAction");
+        EXPECT_EQ(edit(d, "EnterItem3").text(), "a2");
+        EXPECT_EQ(edit(d, "fileEdit").text(), "g.c");
+        EXPECT_EQ(edit(d, "actParaEdit").text(), "y");
+        press(d, "deleteAction");
+        EXPECT_EQ(edit(d, "EnterItem3").text(), "");
+        EXPECT_EQ(edit(d, "fileEdit").text(), "");
+    });
 }
 
 TEST_F(OutputMessageDialog, InputBeyondTheLimitsIsRefusedWithAReport) {

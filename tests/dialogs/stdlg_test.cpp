@@ -2,6 +2,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTest>
 
 #include "app/appstate.h"
 #include "dialogdriver.h"
@@ -166,6 +167,41 @@ TEST_F(TransitionDialog, MessageButtonsOpenTheTransitionJustAdded) {
     editTransitions(nullptr, *diagram.connection);
     ASSERT_EQ(diagram.connection->transitions.size(), 1u);
     EXPECT_EQ(diagram.connection->transitions[0]->predicates, std::vector<std::string>({"x > 1"}));
+}
+
+TEST_F(TransitionDialog, DoubleClickOpensTheInputMessagesAndDeleteKeyDeletes) {
+    diagram.addTransition();
+    OneTrans& second = diagram.addTransition();
+    OneTrans& third = diagram.addTransition();
+    ModalScript script;
+    script
+        .then("STranD",
+              [&](QDialog& d) {
+                  QListWidget& box = list(d, "TList");
+                  const QPoint at = box.visualItemRect(box.item(1)).center();
+                  QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, at);
+                  QTest::mouseDClick(box.viewport(), Qt::LeftButton, {}, at);
+                  EXPECT_EQ(selectedRow(d, "TList"), 1);
+                  select(d, "TList", 0);
+                  QTest::keyClick(&box, Qt::Key_Delete);
+                  EXPECT_EQ(lines(d, "TList"), QStringList({"Transition2", "Transition3"}));
+                  EXPECT_EQ(selectedRow(d, "TList"), -1);
+                  // A double-click below the entries opens nothing.
+                  QTest::mouseDClick(box.viewport(), Qt::LeftButton, {},
+                                     QPoint(5, box.viewport()->height() - 3));
+              })
+        .then("InMD", [&](QDialog& d) {
+            type(d, "nameEdit", "go");
+            press(d, "addMsg");
+            press(d, "okClicked");
+        });
+    editTransitions(nullptr, *diagram.connection);
+    EXPECT_EQ(script.opened, QStringList({"STranD", "InMD"}));
+    ASSERT_EQ(diagram.connection->transitions.size(), 2u);
+    EXPECT_EQ(diagram.connection->transitions[0].get(), &second);
+    EXPECT_EQ(diagram.connection->transitions[1].get(), &third);
+    ASSERT_EQ(second.inMessages.size(), 1u);
+    EXPECT_EQ(second.inMessages[0]->name, "go");
 }
 
 TEST_F(TransitionDialog, ConnectionWithAMissingStateOpensWithEmptyFields) {

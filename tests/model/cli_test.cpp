@@ -1,6 +1,8 @@
 // tarvel-cli as a user runs it: the built program on fixture files, its output and exit codes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -23,8 +25,10 @@ std::string quoted(const std::string& s) {
 
 class Cli : public ::testing::Test {
 protected:
-    CliRun run(const std::vector<std::string>& args) {
-        std::string command = quoted(std::string(TARVEL_BUILD_DIR) + "/tarvel-cli");
+    // prefix: shell words run first in the same shell ("ulimit -f 16;").
+    CliRun run(const std::vector<std::string>& args, const std::string& prefix = "") {
+        std::string command =
+            prefix + "exec " + quoted(std::string(TARVEL_BUILD_DIR) + "/tarvel-cli");
         for (const std::string& a : args) {
             command += " " + quoted(a);
         }
@@ -138,6 +142,99 @@ TEST_F(Cli, ExitCodes) {
             EXPECT_NE(r.out.find("Usage: tarvel-cli"), std::string::npos) << r.out;
         }
     }
+}
+
+TEST_F(Cli, SaysWhyAFileCannotBeRead) {
+    const std::string directory = dir.path("folder.gra");
+    const std::string fifo = dir.path("pipe.gra");
+    const std::string locked = dir.path("locked.gra");
+    ASSERT_EQ(::mkdir(directory.c_str(), 0777), 0);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+    modeltest::writeBytes(locked, "0\r\n0\r\n");
+    ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
+    // Root reads anything: the unreadable file is read as an ordinary user.
+    const std::string asUser =
+        ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    ASSERT_EQ(::chmod(dir.path("").c_str(), 0777), 0);
+    struct Case {
+        std::string file;
+        std::string reason;
+    };
+    for (const Case& c : {Case{directory, "Is a directory"}, Case{fifo, "not a regular file"},
+                          Case{locked, "Permission denied"}}) {
+        for (const char* command : {"dump", "listing"}) {
+            SCOPED_TRACE(c.file + " " + command);
+            CliRun r = run({command, c.file}, "");
+            if (c.reason == "Permission denied") {
+                r = CliRun{};
+                std::string line = asUser + quoted(std::string(TARVEL_BUILD_DIR) + "/tarvel-cli") +
+                                   " " + command + " " + quoted(c.file) + " 2>" +
+                                   quoted(dir.path("stderr")) + " >/dev/null";
+                const int raw = std::system(line.c_str());
+                r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+                r.err = modeltest::readBytes(dir.path("stderr"));
+            }
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.err,
+                      "tarvel-cli: Cannot open the file " + c.file + ": " + c.reason + ".\n");
+        }
+    }
+}
+
+TEST_F(Cli, AFileSizeLimitFailsTheSaveInsteadOfKillingTheProgram) {
+    IctModel large;
+    for (int i = 0; i < 3000; ++i) {
+        large.addState(std::make_unique<State>(static_cast<int16_t>(i), 1, 2));
+    }
+    const std::string in = dir.path("large.gra");
+    large.setFileName(in);
+    ASSERT_EQ(large.saveToFile(), 1);
+    const std::string out = dir.path("out.gra");
+    modeltest::writeBytes(out, "previous");
+    // 16 blocks of 512 bytes: the save crosses the limit.
+    CliRun r = run({"save", in, out}, "ulimit -f 16; ");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "tarvel-cli: Cannot write the file " + out + ": File too large.\n");
+    EXPECT_EQ(modeltest::readBytes(out), "previous");
+}
+
+TEST_F(Cli, AListingIsNeverWrittenOverTheFileItWasMadeFrom) {
+    // The simulation's message file, taken for a diagram: its listing would be itself.
+    const std::string messages = dir.path("msg.in");
+    modeltest::writeBytes(messages, "open 0.50 p\r\nclose 0.20 q\r\n");
+    CliRun r = run({"listing", messages});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "Error!: Listing not written, it would replace its own diagram:\n  " +
+                         messages + "\n");
+    EXPECT_EQ(modeltest::readBytes(messages), "open 0.50 p\r\nclose 0.20 q\r\n");
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TARVEL_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TARVEL_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+TEST_F(Cli, ADiagramThatNeedsMoreMemoryThanThereIsFailsItsLoad) {
+#ifdef TARVEL_ADDRESS_SANITIZER
+    GTEST_SKIP() << "the address sanitizer cannot run under an address-space limit";
+#endif
+    // 150 connections, each with one transition of 32,767 input messages of 4 bytes (every
+    // number an empty line): 20 MB that take about 1 GB once loaded.
+    std::string bytes = "0\r\n150\r\n";
+    for (int i = 0; i < 150; ++i) {
+        bytes += i == 0 ? "AcConnection\r\no" : "AC0\r\no";
+        bytes += std::string(7, '\n') + "1\n\n32767\n" + std::string(4 * 32767, '\n') + "\n\n\n";
+    }
+    const std::string file = dir.path("huge.gra");
+    modeltest::writeBytes(file, bytes);
+    CliRun r = run({"dump", file}, "ulimit -v 400000; ");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "tarvel-cli: Cannot open the file " + file +
+                         ": it needs more memory than is available.\n");
+    EXPECT_TRUE(r.out.empty()) << r.out.size() << " bytes on stdout";
 }
 
 }  // namespace

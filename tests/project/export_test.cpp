@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -308,4 +310,55 @@ TEST_F(Export, MoreNamesThanSixteenBitNumbersIsRefusedBeforeWriting) {
                            "written.\n"});
     EXPECT_FALSE(exists("ic.dat"));
     EXPECT_FALSE(exists("x.in"));
+}
+
+TEST_F(Export, AListingIsNeverWrittenOverTheFileItWasMadeFrom) {
+    buildExample();
+    // The simulation's message file typed into the project, and a diagram's own listing.
+    const std::string messages = "open 0.50 p\r\nclose 0.20 q\r\n";
+    writeFile("msg.in", messages);
+    writeFile("proj.ini", "[Files]\r\nFile_List= door.gra msg.in lamp.gra lamp.in\r\n");
+    writeFile("lamp.in", "an old listing\r\n");
+    for (int run = 0; run < 2; ++run) {
+        prompts.records.clear();
+        ExportSummary summary = exportProjectFiles();
+        EXPECT_EQ(boxes(), (std::vector<std::string>{
+                               "Error!|Listing not written, it would replace its own diagram:\n"
+                               "  .\\msg.in\n",
+                               "Error!|Listing not written, it would replace its own diagram:\n"
+                               "  .\\lamp.in\n"}));
+        EXPECT_EQ(summary.reports, 2u);
+        EXPECT_EQ(readFile("msg.in"), messages);
+        // lamp.in is lamp.gra's listing, written as always; the rest is written too.
+        EXPECT_TRUE(contains(readFile("lamp.in"), "2:1.00,on // light\r\n")) << run;
+        EXPECT_TRUE(contains(readFile("door.in"), "2:0,x // light\r\n"));
+        EXPECT_TRUE(summary.icDatWritten);
+    }
+}
+
+TEST_F(Export, AListingOrIcDatThatIsNoRegularFileIsRefusedWithoutWaiting) {
+    buildExample();
+    // Nobody reads the FIFO: opening it to write would wait for ever.
+    ASSERT_EQ(::mkfifo("door.in", 0666), 0);
+    ASSERT_EQ(::symlink("/dev/null", "ic.dat"), 0);
+    ExportSummary summary = exportProjectFiles();
+    EXPECT_EQ(boxes(), (std::vector<std::string>{
+                           "Error|Cannot write the file ./ic.dat: not a regular file.",
+                           "Error|Cannot write the file ./door.in: not a regular file."}));
+    EXPECT_FALSE(summary.icDatWritten);
+    EXPECT_EQ(std::filesystem::symlink_status("door.in").type(), std::filesystem::file_type::fifo);
+    EXPECT_EQ(std::filesystem::status("/dev/null").type(), std::filesystem::file_type::character);
+    EXPECT_TRUE(contains(readFile("lamp.in"), "2:1.00,on // light\r\n"));
+}
+
+TEST_F(Export, AProjectWordWithANulByteNamesNoOtherFile) {
+    // Cut at the NUL, the word would name door.gra, and its listing door.gra too.
+    buildExample();
+    const std::string door = readFile("door.gra");
+    writeFile("proj.ini", std::string("[Files]\r\nFile_List= door.gra\0.x lamp.gra\r\n", 42));
+    CliRun r = runCliExport();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "Not loaded: .\\door.gra\\0.x\n");
+    EXPECT_EQ(readFile("door.gra"), door);
+    EXPECT_TRUE(exists("lamp.in"));
 }
