@@ -21,8 +21,7 @@
 
 namespace {
 
-// Positions are 16-bit numbers in the listings and in ic.dat.
-constexpr std::size_t maxNumbered = 32767;
+constexpr std::size_t maxNumbered = maxNumberedItems;
 // Threads that make the listing texts.
 constexpr std::size_t maxWorkers = 8;
 
@@ -275,8 +274,7 @@ std::vector<ListingFailure> writeListings(const std::vector<std::unique_ptr<IctM
                                        tarvel::latin1ToUtf8(tarvel::shownPath(formed[i])))};
             continue;
         }
-        const std::string listing =
-            std::filesystem::path(loaded[i]->listingFileName()).lexically_normal().string();
+        const std::string listing = listingKey(*loaded[i]);
         auto [it, added] = jobOf.try_emplace(listing, jobs.size());
         if (added) {
             jobs.emplace_back();
@@ -314,25 +312,38 @@ ExportSummary exportProjectFiles() {
     return exportProjectIn(icManagerDirectory(readSimulationSettings()));
 }
 
-ExportSummary exportProjectIn(const std::string& icManagerDir) {
-    ExportSummary summary;
-    const std::vector<std::string> words = readFileList(projectFilePath(icManagerDir));
-    summary.listed = words.size();
+std::string listingKey(const IctModel& model) {
+    return std::filesystem::path(model.listingFileName()).lexically_normal().string();
+}
 
-    // The reports name each diagram as formed; the model opens it as a path of this system.
-    std::vector<std::unique_ptr<IctModel>> loaded;
-    std::vector<std::string> formed;
-    for (const std::string& word : words) {
-        std::string name = tarvel::formedPath(icManagerDir, word);
+ProjectDiagrams loadProjectDiagrams(const std::string& icManagerDir) {
+    ProjectDiagrams project;
+    project.words = readFileList(projectFilePath(icManagerDir));
+    for (std::size_t w = 0; w < project.words.size(); ++w) {
+        // The reports name each diagram as formed; the model opens it as a path of this system.
+        std::string name = tarvel::formedPath(icManagerDir, project.words[w]);
         auto model = std::make_unique<IctModel>();
         model->setFileName(tarvel::storedPath(name));
         if (model->loadFromFile() != 0) {
-            loaded.push_back(std::move(model));
-            formed.push_back(std::move(name));
+            project.loaded.push_back(std::move(model));
+            project.formed.push_back(std::move(name));
+            project.wordOf.push_back(w);
         } else {
-            summary.notLoaded.push_back(std::move(name));
+            project.notLoaded.push_back(std::move(name));
+            project.loadErrors.push_back(model->loadError());
         }
     }
+    return project;
+}
+
+ExportSummary exportProjectIn(const std::string& icManagerDir) {
+    ExportSummary summary;
+    ProjectDiagrams project = loadProjectDiagrams(icManagerDir);
+    const std::vector<std::string>& words = project.words;
+    const std::vector<std::unique_ptr<IctModel>>& loaded = project.loaded;
+    const std::vector<std::string>& formed = project.formed;
+    summary.listed = words.size();
+    summary.notLoaded = std::move(project.notLoaded);
     summary.loaded = loaded.size();
 
     ProjectSets sets;
