@@ -22,7 +22,8 @@ QMessageBox::Icon toQt(Icon icon) {
         case Icon::Warning:
             return QMessageBox::Warning;
         case Icon::Error:
-            return QMessageBox::Critical;
+            // The user's input or a file was refused; nothing broke, so the warning sign.
+            return QMessageBox::Warning;
         case Icon::None:
             break;
     }

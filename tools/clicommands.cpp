@@ -3,6 +3,7 @@
 
 #include "model/hooks.h"
 #include "project/paths.h"
+#include "tarvel/version.h"
 #include "tools/clicommand.h"
 
 namespace tarvel::cli {
@@ -51,6 +52,7 @@ void printOverview(std::FILE* out) {
     std::fputs(
         "Usage: tarvel-cli COMMAND ARGUMENTS...\n"
         "       tarvel-cli COMMAND --help\n"
+        "       tarvel-cli --version\n"
         "Commands:\n",
         out);
     for (const CliCommand& c : table) {
@@ -91,6 +93,10 @@ int runCommandLine(int argc, char** argv) {
     std::string_view name = argv[1];
     if (isHelp(name)) {
         printOverview(stdout);
+        return 0;
+    }
+    if (name == "--version") {
+        std::printf("tarvel-cli %s\n", TARVEL_VERSION);
         return 0;
     }
     for (const CliCommand& c : table) {

@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <filesystem>
 #include <string>
@@ -13,6 +12,7 @@
 #include "app/compileinputdlg.h"
 #include "app/projectfiledlg.h"
 #include "app/simulationsetup.h"
+#include "editor/textpieceview.h"
 #include "mainwindowfixture.h"
 #include "platform/modal.h"
 #include "project_testsupport.h"
@@ -179,7 +179,7 @@ TEST_F(ProjectMainWindow, CompileAndSimulateFromTheMainWindow) {
     {
         tarvel::ScopedModalHook hook([&](QDialog& d) {
             title = d.windowTitle().toStdString();
-            if (auto* text = d.findChild<QPlainTextEdit*>()) {
+            if (auto* text = d.findChild<TextPieceView*>()) {
                 shown = text->toPlainText().toStdString();
             }
         });

@@ -79,6 +79,7 @@ struct SeenBox {
     QString caption;
     QString text;
     Qt::TextFormat format = Qt::AutoText;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
 };
 
 void readAndPress(SeenBox& seen, QMessageBox::StandardButton press) {
@@ -86,7 +87,7 @@ void readAndPress(SeenBox& seen, QMessageBox::StandardButton press) {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             auto* box = qobject_cast<QMessageBox*>(w);
             if (box && box->isVisible()) {
-                seen = {box->windowTitle(), box->text(), box->textFormat()};
+                seen = {box->windowTitle(), box->text(), box->textFormat(), box->icon()};
                 box->button(press)->click();
                 return;
             }
@@ -108,6 +109,7 @@ TEST(QtPrompts, AMegabytePathIsShownByItsEndsAndMarkupAsTyped) {
     EXPECT_TRUE(seen.text.startsWith("Cannot read the file /ddd")) << seen.text.toStdString();
     EXPECT_TRUE(seen.text.endsWith("ddd/ic.dat: File name too long.")) << seen.text.toStdString();
     EXPECT_EQ(seen.format, Qt::PlainText);
+    EXPECT_EQ(seen.icon, QMessageBox::Warning);  // error boxes carry the warning sign
 
     const std::string markup = "<b>door</b>.gra: do you want to save it?";
     readAndPress(seen, QMessageBox::No);
@@ -116,6 +118,7 @@ TEST(QtPrompts, AMegabytePathIsShownByItsEndsAndMarkupAsTyped) {
               tarvel::Answer::No);
     EXPECT_EQ(seen.text.toStdString(), markup);
     EXPECT_EQ(seen.format, Qt::PlainText);
+    EXPECT_EQ(seen.icon, QMessageBox::Question);
 
     // A path of the file system shows its characters, not its bytes.
     readAndPress(seen, QMessageBox::Ok);
