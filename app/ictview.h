@@ -28,7 +28,8 @@ public:
     explicit IctView(QWidget* parent = nullptr);
     ~IctView() override;
 
-    // Puts the text into the status bar's text field (nothing without a status bar).
+    // Puts the text (UTF-8, as message texts) into the status bar's text field (nothing
+    // without a status bar).
     void showStatus(const std::string& text) override;
 
     // What the canvas asks of its host: the settings below, and the dialogs on what it hit.
@@ -37,7 +38,7 @@ public:
     float zoomFactor() const override { return zoom; }
     void openStateInfo(int16_t stateIndex) override;
     void openTransitions(int16_t connectionIndex) override;
-    // The status bar's text as shown (empty without a status bar).
+    // The status bar's text as shown, in UTF-8 (empty without a status bar).
     std::string statusText() const;
     int16_t getTurningPoints() const { return turningPoints; }
 

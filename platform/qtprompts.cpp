@@ -52,7 +52,8 @@ QWidget* QtPrompts::owner() const {
 }
 
 void QtPrompts::message(const std::string& caption, const std::string& text, Icon icon) {
-    QMessageBox box(toQt(icon), toQString(caption), shownText(text), QMessageBox::Ok, owner());
+    QMessageBox box(toQt(icon), toQString(caption), shownText(text, TextEncoding::Utf8),
+                    QMessageBox::Ok, owner());
     box.setTextFormat(Qt::PlainText);  // names from files are never markup
     box.exec();
 }
@@ -65,7 +66,8 @@ Answer QtPrompts::ask(const std::string& caption, const std::string& text, Butto
     } else if (buttons == Buttons::YesNoCancel) {
         set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     }
-    QMessageBox box(toQt(icon), toQString(caption), shownText(text), set, owner());
+    QMessageBox box(toQt(icon), toQString(caption), shownText(text, TextEncoding::Utf8), set,
+                    owner());
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(toQt(defaultAnswer));
     switch (box.exec()) {
