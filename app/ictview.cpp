@@ -29,7 +29,6 @@
 #include "editor/workview.h"
 #include "model/ictmodel.h"
 #include "platform/callbacktable.h"
-#include "platform/latin1.h"
 #include "platform/modal.h"
 #include "platform/resourcedialog.h"
 #include "platform/resourcefile.h"
@@ -269,12 +268,12 @@ QToolBar* IctView::makeBar(const char* name, Qt::ToolBarArea area, Qt::Orientati
 
 void IctView::showStatus(const std::string& text) {
     if (statusField) {
-        statusField->setText(tarvel::toQString(text));
+        statusField->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     }
 }
 
 std::string IctView::statusText() const {
-    return statusField ? tarvel::fromQString(statusField->text()) : std::string();
+    return statusField ? statusField->text().toUtf8().toStdString() : std::string();
 }
 
 bool IctView::event(QEvent* e) {
@@ -282,7 +281,7 @@ bool IctView::event(QEvent* e) {
         // Qt sends an empty tip when the pointer leaves a button; the field keeps its text.
         const QString tip = static_cast<QStatusTipEvent*>(e)->tip();
         if (!tip.isEmpty()) {
-            showStatus(tarvel::fromQString(tip));
+            showStatus(tip.toUtf8().toStdString());
         }
         return true;
     }
@@ -403,7 +402,7 @@ void IctView::rebuildRecentMenu() {
         connect(item, &QAction::triggered, this, [this, file] {
             if (!QFileInfo::exists(file)) {
                 tarvel::prompts().message(
-                    "Error", "The file " + tarvel::fromQString(file) + " no longer exists.",
+                    "Error", "The file " + file.toUtf8().toStdString() + " no longer exists.",
                     tarvel::Icon::Error);
                 QStringList kept = recentFiles();
                 kept.removeAll(file);
@@ -463,8 +462,8 @@ void IctView::dropEvent(QDropEvent* e) {
 
 // --- File commands -------------------------------------------------------------------------
 
-std::optional<std::string> IctView::chooseFile(const std::string& title) {
-    return tarvel::prompts().chooseFile(title, lastDir, "*.gra", "*.gra");
+std::optional<std::string> IctView::chooseFile(const std::string& title, tarvel::FileForm form) {
+    return tarvel::prompts().chooseFile(title, lastDir, "*.gra", "*.gra", form);
 }
 
 void IctView::openStateInfo(int16_t stateIndex) {
@@ -534,7 +533,7 @@ int IctView::menuNew() {
     if (!canvas) {
         return 0;
     }
-    std::optional<std::string> path = chooseFile("IC TYPE File New");
+    std::optional<std::string> path = chooseFile("IC TYPE File New", tarvel::FileForm::Save);
     if (!path) {
         return 1;
     }
@@ -596,7 +595,7 @@ int IctView::menuSave() {
         }
         return 1;
     }
-    std::optional<std::string> path = chooseFile("IC Type File Save As");
+    std::optional<std::string> path = chooseFile("IC Type File Save As", tarvel::FileForm::Save);
     if (path) {
         saveAs(*path);
     }
@@ -609,7 +608,7 @@ int IctView::menuSaveAs() {
     if (!canvas) {
         return 0;
     }
-    std::optional<std::string> path = chooseFile("IC Type File Save As");
+    std::optional<std::string> path = chooseFile("IC Type File Save As", tarvel::FileForm::Save);
     if (path) {
         saveAs(*path);
     }

@@ -12,6 +12,7 @@
 
 #include "dialogs/itemkind.h"
 #include "editor/editorhost.h"
+#include "project/prompts.h"
 
 class QAction;
 class QLabel;
@@ -27,7 +28,8 @@ public:
     explicit IctView(QWidget* parent = nullptr);
     ~IctView() override;
 
-    // Puts the text into the status bar's text field (nothing without a status bar).
+    // Puts the text (UTF-8, as message texts) into the status bar's text field (nothing
+    // without a status bar).
     void showStatus(const std::string& text) override;
 
     // What the canvas asks of its host: the settings below, and the dialogs on what it hit.
@@ -36,7 +38,7 @@ public:
     float zoomFactor() const override { return zoom; }
     void openStateInfo(int16_t stateIndex) override;
     void openTransitions(int16_t connectionIndex) override;
-    // The status bar's text as shown (empty without a status bar).
+    // The status bar's text as shown, in UTF-8 (empty without a status bar).
     std::string statusText() const;
     int16_t getTurningPoints() const { return turningPoints; }
 
@@ -114,7 +116,8 @@ private:
     void buildChildren();
     QToolBar* makeBar(const char* name, Qt::ToolBarArea area, Qt::Orientation orientation);
     // The file dialog step: the chosen path, or nothing when the user cancelled.
-    std::optional<std::string> chooseFile(const std::string& title);
+    std::optional<std::string> chooseFile(const std::string& title,
+                                          tarvel::FileForm form = tarvel::FileForm::Open);
     // Gives the diagram its path (lastDir, title, file name) and writes it; false after an
     // error box.
     bool saveAs(const std::string& path);
