@@ -1,5 +1,7 @@
 #include "app/ictview.h"
 
+#include "app/rundock.h"
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QFile>
@@ -16,6 +18,7 @@
 
 #include "app/appstate.h"
 #include "app/projectcommands.h"
+#include "app/rundock.h"
 #include "dialogs/transitioncommands.h"
 #include "editor/sinfodlg.h"
 #include "editor/workview.h"
@@ -95,6 +98,7 @@ void registerCommands() {
         {"compileCB", &IctView::compileCB},
         {"SetSimuOptions", &IctView::SetSimuOptions},
         {"simulateCB", &IctView::simulateCB},
+        {"openRunCB", &IctView::openRunCB},
         {"tconnectCB", &IctView::tconnectCB},
         {"specifyTransCB", &IctView::specifyTransCB},
         {"exportCB", &IctView::exportCB},
@@ -190,6 +194,9 @@ void IctView::buildChildren() {
     statusField->setTextFormat(Qt::PlainText);
     statusBar->addPermanentWidget(statusField, 1);
     setStatusBar(statusBar);
+
+    runDock = new RunDock(this, *canvas, statusBar);
+    addDockWidget(Qt::BottomDockWidgetArea, runDock);
 
     auto makeButtons = [this](QToolBar* bar, const auto& table, std::array<QAction*, 10>& row,
                               bool enabled) {
@@ -570,6 +577,11 @@ int IctView::SetSimuOptions() {
 int IctView::simulateCB() {
     tarvel::ScopedWorkingDirectory guard;
     return simulateProject(*this);
+}
+
+int IctView::openRunCB() {
+    tarvel::ScopedWorkingDirectory guard;
+    return openRunFile(*this);
 }
 
 int IctView::exportCB() {

@@ -18,6 +18,7 @@ class QLabel;
 class QMenuBar;
 class QStatusBar;
 class QToolBar;
+class RunDock;
 class WorkView;
 
 class IctView : public QMainWindow, public EditorHost {
@@ -63,6 +64,9 @@ public:
     int compileCB();
     int SetSimuOptions();
     int simulateCB();
+    // Project > Open Run...: a run's output file in the Run dock (the text browser when no
+    // line of it is a run event).
+    int openRunCB();
     // Behind tool-bar buttons only.
     int tconnectCB();
     int specifyTransCB();
@@ -89,6 +93,7 @@ public:
     QMenuBar* mainMenu = nullptr;
     QStatusBar* statusBar = nullptr;
     WorkView* canvas = nullptr;
+    RunDock* runDock = nullptr;
 
 signals:
     // The user confirmed Exit; the entry ends the event loop with status 0.

@@ -140,7 +140,72 @@ void WorkView::paintEvent(QPaintEvent* e) {
                               .adjusted(-slack, -slack, slack, slack);
     drawStates(painter, exposed);
     drawConnections(painter, exposed);
+    drawRunOverlay(painter, exposed);
     drawConnectionInProgress(painter);
+}
+
+void WorkView::setRunOverlay(RunOverlay overlay) {
+    run = std::move(overlay);
+    viewport()->update();
+}
+
+void WorkView::drawRunOverlay(QPainter& painter, const QRect& exposed) const {
+    if (run.empty()) {
+        return;
+    }
+    const IctModel& model = doc.model();
+    const QRect label = labelBox();
+    // Faded: a wash of the background colour over what never fired.
+    QColor wash = palette().color(QPalette::Base);
+    wash.setAlpha(180);
+    for (std::size_t i = 0; i < run.fadedStates.size() && i < model.states.size(); ++i) {
+        const QRect bounds = stateBounds(*model.states[i], label).adjusted(-1, -1, 1, 1);
+        if (run.fadedStates[i] && bounds.intersects(exposed)) {
+            painter.fillRect(bounds, wash);
+        }
+    }
+    QPen washPen(wash, 5);
+    washPen.setCosmetic(true);
+    for (std::size_t i = 0; i < run.fadedConnections.size() && i < model.connections.size(); ++i) {
+        const Connection& c = *model.connections[i];
+        if (!run.fadedConnections[i] || c.points.empty() ||
+            !DiagramDocument::connectionArea(c).intersects(exposed)) {
+            continue;
+        }
+        QVarLengthArray<QPoint, 64> line;
+        for (const Point& p : c.points) {
+            line.append(QPoint(p.x, p.y));
+        }
+        painter.setPen(washPen);
+        painter.drawPolyline(line.constData(), static_cast<int>(line.size()));
+        for (const Point& p : {c.points.front(), c.points.back()}) {
+            painter.fillRect(QRect(p.x - markerHalf - 1, p.y - markerHalf - 1, 2 * markerHalf + 3,
+                                   2 * markerHalf + 3),
+                             wash);
+        }
+    }
+    // Highlighted: the firing's states and connection, outlined.
+    QPen mark(highlightColour, 3);
+    mark.setCosmetic(true);
+    painter.setPen(mark);
+    painter.setBrush(Qt::NoBrush);
+    for (int i : run.highlightedStates) {
+        if (i >= 0 && static_cast<std::size_t>(i) < model.states.size()) {
+            const State& state = *model.states[static_cast<std::size_t>(i)];
+            painter.drawEllipse(QRect(state.x - stateRadius - 3, state.y - stateRadius - 3,
+                                      2 * stateRadius + 6, 2 * stateRadius + 6));
+        }
+    }
+    if (run.highlightedConnection >= 0 &&
+        static_cast<std::size_t>(run.highlightedConnection) < model.connections.size()) {
+        const Connection& c =
+            *model.connections[static_cast<std::size_t>(run.highlightedConnection)];
+        QVarLengthArray<QPoint, 64> line;
+        for (const Point& p : c.points) {
+            line.append(QPoint(p.x, p.y));
+        }
+        painter.drawPolyline(line.constData(), static_cast<int>(line.size()));
+    }
 }
 
 void WorkView::drawStates(QPainter& painter, const QRect& exposed) const {

@@ -23,6 +23,7 @@
 
 #include "editor/diagramdocument.h"
 #include "editor/editorhost.h"
+#include "editor/runoverlay.h"
 #include "model/point.h"
 
 class Connection;
@@ -50,6 +51,11 @@ public:
     void resetConnection();
     // Whether a connection is being drawn (start fixed, not yet finished or abandoned).
     bool connectionInProgress() const { return startX != -1 && startY != -1; }
+
+    // The replayed run drawn over the diagram (an empty overlay draws nothing).
+    void setRunOverlay(RunOverlay overlay);
+    const RunOverlay& runOverlay() const { return run; }
+    static inline const QColor highlightColour{255, 140, 0};
 
     // Scroll range and steps of both bars.
     static constexpr int scrollMax = 10000;
@@ -102,6 +108,8 @@ private:
     void drawStates(QPainter& painter, const QRect& exposed) const;
     void drawConnections(QPainter& painter, const QRect& exposed) const;
     void drawConnectionInProgress(QPainter& painter) const;
+    // Over the states and connections: the run's faded and highlighted parts.
+    void drawRunOverlay(QPainter& painter, const QRect& exposed) const;
     static QRect stateBounds(const State& state, const QRect& label);
     QRect labelBox() const;  // label box of "-32768" relative to the label corner
 
@@ -129,4 +137,5 @@ private:
     int16_t yOffset = 0;
     int16_t xOffset = 0;
     std::optional<std::pair<Point, Point>> band;
+    RunOverlay run;
 };
