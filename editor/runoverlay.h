@@ -11,6 +11,7 @@ struct RunOverlay {
     std::vector<char> fadedStates;       // per state: 1 when it never fired in the run
     std::vector<char> fadedConnections;  // per connection: 1 when none of its transitions fired
 
+    bool operator==(const RunOverlay&) const = default;
     bool empty() const {
         return highlightedStates.empty() && highlightedConnection < 0 && fadedStates.empty() &&
                fadedConnections.empty();

@@ -145,6 +145,10 @@ void WorkView::paintEvent(QPaintEvent* e) {
 }
 
 void WorkView::setRunOverlay(RunOverlay overlay) {
+    // Edits lay the run over the diagram afresh; only a change is worth a repaint.
+    if (overlay == run) {
+        return;
+    }
     run = std::move(overlay);
     viewport()->update();
 }

@@ -120,6 +120,18 @@ TEST_F(Simulate, ProgramWithDirectoryIsFoundFromTheCallerAndRunsInItsDirectory) 
     EXPECT_EQ(std::filesystem::current_path(), before);
 }
 
+// The settings are stored texts (Latin-1): the program and its arguments reach the system as
+// UTF-8 names.
+TEST_F(Simulate, SettingsOutsideAsciiNameTheFilesOfThisSystem) {
+    writeFile("tvl.ini", "[Simulation]\r\nIC_Manager=gr\xFCn\\aic\r\nMessage_File=m\xFCsg.in\r\n");
+    writeScript("gr\xC3\xBCn/aic", icManager);
+    EXPECT_EQ(simulate(), 1);
+    EXPECT_TRUE(prompts.records.empty());
+    EXPECT_EQ(readFile("gr\xC3\xBCn/args.log"),
+              canonical("gr\xC3\xBCn") + "\n[m\xC3\xBCsg.in]\n[tmpfile]\n");
+    EXPECT_EQ(browsers, 1);
+}
+
 TEST_F(Simulate, FailingStartShowsTheErrorAndNothingElse) {
     writeFile("tvl.ini", "[Simulation]\r\nIC_Manager=.\\no-such-manager\r\n");
     writeFile("notexec", "#!/bin/sh\n");
