@@ -4,9 +4,9 @@
 #include <QFontDatabase>
 #include <QPlainTextEdit>
 #include <QTextDocument>
-#include <mutex>
 
 #include "app/projecttexts.h"
+#include "model/classtable.h"
 #include "model/filebytes.h"
 #include "platform/callbacktable.h"
 #include "platform/latin1.h"
@@ -16,18 +16,6 @@
 #include "project/textfile.h"
 
 namespace {
-
-// The callbacks must be in the table before the base class binds the form.
-QWidget* withCallbacks(QWidget* parent) {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        using tarvel::CallbackTable;
-        CallbackTable::add<CompileInputDlg>("CompileInputDlg", "save", &CompileInputDlg::save);
-        CallbackTable::add<CompileInputDlg>("CompileInputDlg", "useOld", &CompileInputDlg::useOld);
-        CallbackTable::add<CompileInputDlg>("CompileInputDlg", "cancel", &CompileInputDlg::cancel);
-    });
-    return parent;
-}
 
 // The file's lines, each followed by a line end, whatever line ends the file used.
 std::optional<std::string> readText(const std::string& path, std::string& error) {
@@ -46,8 +34,22 @@ std::optional<std::string> readText(const std::string& path, std::string& error)
 
 }  // namespace
 
+const QString& CompileInputDlg::registeredClass() {
+    // Both tables, once, before the first form binds its controls.
+    static const QString name = [] {
+        const QString n = QStringLiteral("CompileInputDlg");
+        ClassTable::registerClass("CompileInputDlg", "QDialog");
+        using tarvel::CallbackTable;
+        CallbackTable::add<CompileInputDlg>(n, "save", &CompileInputDlg::save);
+        CallbackTable::add<CompileInputDlg>(n, "useOld", &CompileInputDlg::useOld);
+        CallbackTable::add<CompileInputDlg>(n, "cancel", &CompileInputDlg::cancel);
+        return n;
+    }();
+    return name;
+}
+
 CompileInputDlg::CompileInputDlg(const std::string& path, QWidget* parent)
-    : ResourceDialog(withCallbacks(parent), "compileInput", "CompileInputDlg") {
+    : ResourceDialog(parent, QStringLiteral("compileInput"), registeredClass()) {
     if (!loaded()) {
         return;
     }
