@@ -28,11 +28,19 @@ void DiagramDocument::useModifiedFlag(int16_t& flag) {
 }
 
 void DiagramDocument::markSaved() {
+    const bool was = *modified != 0;
     *modified = 0;
+    if (was) {
+        emit modifiedChanged();
+    }
 }
 
 void DiagramDocument::touched(DiagramChange::What what, int16_t index, const QRect& area) {
+    const bool was = *modified == 1;
     *modified = 1;
+    if (!was) {
+        emit modifiedChanged();
+    }
     emit changed(DiagramChange{what, index, area});
 }
 

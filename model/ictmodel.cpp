@@ -208,16 +208,16 @@ int IctModel::loadFromBytes(std::string_view bytes) {
     // Every record is read into one scratch state, so a record that reads as nothing repeats
     // the state before it (or gives zeros), as the format's failure rules say.
     // A record takes at least one byte (a null record, a stray byte).
-    std::size_t count = in.getCount(1);
-    states.reserve(count);
+    std::size_t count = in.getCount();
+    states.reserve(in.reserveFor(count, 1));
     State scratch;
     for (std::size_t i = 0; i < count; ++i) {
         in.getObject(scratch);
         states.push_back(std::make_unique<State>(scratch.stateId, scratch.x, scratch.y));
     }
 
-    count = in.getCount(1);
-    connections.reserve(count);
+    count = in.getCount();
+    connections.reserve(in.reserveFor(count, 1));
     auto stateAt = [this](int16_t index) -> State* {
         return index >= 0 && static_cast<std::size_t>(index) < states.size() ? states[index].get()
                                                                              : nullptr;

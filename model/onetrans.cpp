@@ -23,8 +23,8 @@ constexpr std::size_t minItemBytes = 4;
 
 void readItems(ArchiveReader& in, ItemList& items) {
     items.clear();
-    std::size_t count = in.getCount(minItemBytes);
-    items.reserve(count);
+    std::size_t count = in.getCount();
+    items.reserve(in.reserveFor(count, minItemBytes));
     for (std::size_t i = 0; i < count; ++i) {
         auto item = std::make_unique<ICObject>();
         item->getFrom(in);
@@ -143,8 +143,8 @@ void OneTrans::getFrom(ArchiveReader& in) {
     readItems(in, outICs);
     readItems(in, inMessages);
     predicates.clear();
-    std::size_t count = in.getCount(1);
-    predicates.reserve(count);
+    std::size_t count = in.getCount();
+    predicates.reserve(in.reserveFor(count, 1));
     for (std::size_t i = 0; i < count; ++i) {
         predicates.push_back(in.getString());
     }
