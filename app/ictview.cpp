@@ -493,8 +493,8 @@ void IctView::dropEvent(QDropEvent* e) {
 
 // --- File commands -------------------------------------------------------------------------
 
-std::optional<std::string> IctView::chooseFile(const std::string& title) {
-    return tarvel::prompts().chooseFile(title, lastDir, "*.gra", "*.gra");
+std::optional<std::string> IctView::chooseFile(const std::string& title, tarvel::FileForm form) {
+    return tarvel::prompts().chooseFile(title, lastDir, "*.gra", "*.gra", form);
 }
 
 void IctView::openStateInfo(int16_t stateIndex) {
@@ -564,7 +564,7 @@ int IctView::menuNew() {
     if (!canvas) {
         return 0;
     }
-    std::optional<std::string> path = chooseFile("IC TYPE File New");
+    std::optional<std::string> path = chooseFile("IC TYPE File New", tarvel::FileForm::Save);
     if (!path) {
         return 1;
     }
@@ -626,7 +626,7 @@ int IctView::menuSave() {
         }
         return 1;
     }
-    std::optional<std::string> path = chooseFile("IC Type File Save As");
+    std::optional<std::string> path = chooseFile("IC Type File Save As", tarvel::FileForm::Save);
     if (path) {
         saveAs(*path);
     }
@@ -639,7 +639,7 @@ int IctView::menuSaveAs() {
     if (!canvas) {
         return 0;
     }
-    std::optional<std::string> path = chooseFile("IC Type File Save As");
+    std::optional<std::string> path = chooseFile("IC Type File Save As", tarvel::FileForm::Save);
     if (path) {
         saveAs(*path);
     }

@@ -12,6 +12,7 @@
 
 #include "dialogs/itemkind.h"
 #include "editor/editorhost.h"
+#include "project/prompts.h"
 
 class QAction;
 class QLabel;
@@ -115,7 +116,8 @@ private:
     void buildChildren();
     QToolBar* makeBar(const char* name, Qt::ToolBarArea area, Qt::Orientation orientation);
     // The file dialog step: the chosen path, or nothing when the user cancelled.
-    std::optional<std::string> chooseFile(const std::string& title);
+    std::optional<std::string> chooseFile(const std::string& title,
+                                          tarvel::FileForm form = tarvel::FileForm::Open);
     // Gives the diagram its path (lastDir, title, file name) and writes it; false after an
     // error box.
     bool saveAs(const std::string& path);

@@ -76,6 +76,33 @@ TEST_F(FileCommands, NewNamesAnEmptyDiagramWithoutWritingIt) {
     EXPECT_EQ(prompts.records.back().caption, "IC Type File Save As");
 }
 
+TEST_F(FileCommands, CommandsThatNameAFileToWriteUseTheSaveForm) {
+    // The save form asks before it names a file that exists; the open form never does.
+    const struct {
+        const char* command;
+        bool named;  // the diagram has a name before the command
+        const char* title;
+        tarvel::FileForm form;
+    } cases[] = {
+        {"menuNew", false, "IC TYPE File New", tarvel::FileForm::Save},
+        {"menuSave", false, "IC Type File Save As", tarvel::FileForm::Save},
+        {"menuSaveAs", true, "IC Type File Save As", tarvel::FileForm::Save},
+        {"menuOpen", true, "ICT File Open", tarvel::FileForm::Open},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        model().removeAll();
+        model().setFileName(c.named ? path("named.gra") : "");
+        modifiedFlag = 0;
+        prompts.records.clear();
+        run(c.command);  // the dialog is cancelled
+        ASSERT_EQ(prompts.records.size(), 1u);
+        EXPECT_EQ(prompts.records[0].kind, "file");
+        EXPECT_EQ(prompts.records[0].caption, c.title);
+        EXPECT_EQ(prompts.records[0].form, c.form);
+    }
+}
+
 TEST_F(FileCommands, CancelledFileDialogChangesNothing) {
     namedAndModified(path("door.gra"));
     for (const char* command : {"menuNew", "menuOpen", "menuSaveAs"}) {
