@@ -25,14 +25,24 @@
 #include <system_error>
 
 #include "app/appstate.h"
+#include "app/compileinputdlg.h"
 #include "app/projectcommands.h"
+#include "app/projectfiledlg.h"
+#include "app/simulationsetup.h"
 #include "app/usersettings.h"
+#include "dialogs/inmsgview.h"
+#include "dialogs/inmssdlg.h"
+#include "dialogs/inmstbl.h"
+#include "dialogs/otmssdlg.h"
+#include "dialogs/stdlg.h"
 #include "dialogs/transitioncommands.h"
 #include "editor/sinfodlg.h"
+#include "editor/textbrowse.h"
 #include "editor/workview.h"
+#include "model/classtable.h"
+#include "model/hooks.h"
 #include "model/ictmodel.h"
 #include "platform/callbacktable.h"
-#include "platform/latin1.h"
 #include "platform/modal.h"
 #include "platform/resourcedialog.h"
 #include "platform/resourcefile.h"
@@ -81,12 +91,32 @@ constexpr int zoomSteps = 5;      // the factor moves in fifths: 0.2 per press
 constexpr int zoomMinSteps = 1;   // 0.2
 constexpr int zoomMaxSteps = 10;  // 2.0
 
+void registerCommands();
+
+// Registers the main window's class and commands and every class the application uses, so
+// that the class table is complete from start-up.
+void registerClasses() {
+    static const bool registered = [] {
+        ClassTable::registerClass("IctView", "QMainWindow");
+        // Each of the others registers itself on first use.
+        WorkView::registeredClass();
+        SInfoDlg::registeredClass();
+        TextBrowse::registeredClass();
+        STDlg::registeredClass();
+        InMessDlg::registeredClass();
+        OutMessDlg::registeredClass();
+        InMsTbl::registeredClass();
+        InMsgView::registeredClass();
+        CompileInputDlg::registeredClass();
+        SimulationSetup::registeredClass();
+        ProjectFileDlg::registeredClass();
+        registerCommands();
+        return true;
+    }();
+    (void)registered;
+}
+
 void registerCommands() {
-    static bool done = false;
-    if (done) {
-        return;
-    }
-    done = true;
     using tarvel::CallbackTable;
     const struct {
         const char* name;
@@ -153,7 +183,7 @@ std::string directoryPart(const std::string& path) {
 
 IctView::IctView(QWidget* parent) : QMainWindow(parent) {
     Q_INIT_RESOURCE(icon);
-    registerCommands();
+    registerClasses();
     mainView = this;
     setObjectName(className);
     setContextMenuPolicy(Qt::NoContextMenu);  // the bars are fixed; no menu to hide them
@@ -275,12 +305,12 @@ QToolBar* IctView::makeBar(const char* name, Qt::ToolBarArea area, Qt::Orientati
 
 void IctView::showStatus(const std::string& text) {
     if (statusField) {
-        statusField->setText(tarvel::toQString(text));
+        statusField->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     }
 }
 
 std::string IctView::statusText() const {
-    return statusField ? tarvel::fromQString(statusField->text()) : std::string();
+    return statusField ? statusField->text().toUtf8().toStdString() : std::string();
 }
 
 bool IctView::event(QEvent* e) {
@@ -288,7 +318,7 @@ bool IctView::event(QEvent* e) {
         // Qt sends an empty tip when the pointer leaves a button; the field keeps its text.
         const QString tip = static_cast<QStatusTipEvent*>(e)->tip();
         if (!tip.isEmpty()) {
-            showStatus(tarvel::fromQString(tip));
+            showStatus(tip.toUtf8().toStdString());
         }
         return true;
     }
@@ -478,7 +508,7 @@ void IctView::rebuildRecentMenu() {
         connect(item, &QAction::triggered, this, [this, file] {
             if (!QFileInfo::exists(file)) {
                 tarvel::prompts().message(
-                    "Error", "The file " + tarvel::fromQString(file) + " no longer exists.",
+                    "Error", "The file " + file.toUtf8().toStdString() + " no longer exists.",
                     tarvel::Icon::Error);
                 QStringList kept = recentFiles();
                 kept.removeAll(file);
@@ -538,8 +568,8 @@ void IctView::dropEvent(QDropEvent* e) {
 
 // --- File commands -------------------------------------------------------------------------
 
-std::optional<std::string> IctView::chooseFile(const std::string& title) {
-    return tarvel::prompts().chooseFile(title, lastDir, "*.gra", "*.gra");
+std::optional<std::string> IctView::chooseFile(const std::string& title, tarvel::FileForm form) {
+    return tarvel::prompts().chooseFile(title, lastDir, "*.gra", "*.gra", form);
 }
 
 void IctView::openStateInfo(int16_t stateIndex) {
@@ -609,7 +639,7 @@ int IctView::menuNew() {
     if (!canvas) {
         return 0;
     }
-    std::optional<std::string> path = chooseFile("IC TYPE File New");
+    std::optional<std::string> path = chooseFile("IC TYPE File New", tarvel::FileForm::Save);
     if (!path) {
         return 1;
     }
@@ -671,7 +701,7 @@ int IctView::menuSave() {
         }
         return 1;
     }
-    std::optional<std::string> path = chooseFile("IC Type File Save As");
+    std::optional<std::string> path = chooseFile("IC Type File Save As", tarvel::FileForm::Save);
     if (path) {
         saveAs(*path);
     }
@@ -684,7 +714,7 @@ int IctView::menuSaveAs() {
     if (!canvas) {
         return 0;
     }
-    std::optional<std::string> path = chooseFile("IC Type File Save As");
+    std::optional<std::string> path = chooseFile("IC Type File Save As", tarvel::FileForm::Save);
     if (path) {
         saveAs(*path);
     }
@@ -716,52 +746,52 @@ int IctView::menuExit() {
 // --- Editing modes, zoom, about ------------------------------------------------------------
 
 int IctView::menuAdd() {
-    editMode = 1;
+    editMode = EditMode::AddState;
     markMode();
     return 1;
 }
 
 int IctView::menuDelete() {
-    editMode = 2;
+    editMode = EditMode::DeleteState;
     markMode();
     return 1;
 }
 
 int IctView::menuConnect() {
-    editMode = 3;
-    turningPoints = 0;
+    editMode = EditMode::Connect;
+    turningPoints = false;
     markMode();
     return 1;
 }
 
 int IctView::tconnectCB() {
-    editMode = 3;
-    turningPoints = 1;
+    editMode = EditMode::Connect;
+    turningPoints = true;
     markMode();
     return 1;
 }
 
 int IctView::menuDeleteL() {
-    editMode = 4;
+    editMode = EditMode::DeleteLink;
     markMode();
     return 1;
 }
 
 int IctView::menuAttrib() {
-    editMode = 5;
+    editMode = EditMode::StateInfo;
     markMode();
     return 1;
 }
 
 int IctView::setAttribCB() {
-    editMode = 5;
+    editMode = EditMode::StateInfo;
     showStatus("Specify State Attributes");
     markMode();
     return 1;
 }
 
 int IctView::specifyTransCB() {
-    editMode = 8;
+    editMode = EditMode::SpecifyTransition;
     showStatus("Specify Transition Information");
     markMode();
     return 1;
@@ -770,7 +800,7 @@ int IctView::specifyTransCB() {
 // The factor is kept as a whole number of fifths, so rounding never lets it drift off the ten
 // values 0.2 ... 2.0 or past their bounds.
 int IctView::zoomInCB() {
-    editMode = 6;
+    editMode = EditMode::ZoomIn;
     const long steps = std::lround(zoom * zoomSteps);
     if (steps < zoomMaxSteps) {
         zoom = static_cast<float>(steps + 1) / zoomSteps;
@@ -781,7 +811,7 @@ int IctView::zoomInCB() {
 }
 
 int IctView::zoomOutCB() {
-    editMode = 7;
+    editMode = EditMode::ZoomOut;
     const long steps = std::lround(zoom * zoomSteps);
     if (steps > zoomMinSteps) {
         zoom = static_cast<float>(steps - 1) / zoomSteps;
@@ -857,16 +887,22 @@ int IctView::printDiagram() {
 
 void IctView::markMode() {
     // Left-bar slot, the mode it selects and, for the connect modes, the turning-point flag.
+    enum class Turning { Any, Off, On };
     struct ModeButton {
         std::size_t slot;
-        int16_t mode;
-        int16_t turning;  // -1: any
+        EditMode mode;
+        Turning turning;
     };
-    static constexpr ModeButton modeButtons[] = {{0, 1, -1}, {1, 3, 0},  {2, 3, 1}, {3, 4, -1},
-                                                 {4, 5, -1}, {5, 8, -1}, {6, 2, -1}};
+    static constexpr ModeButton modeButtons[] = {
+        {0, EditMode::AddState, Turning::Any},   {1, EditMode::Connect, Turning::Off},
+        {2, EditMode::Connect, Turning::On},     {3, EditMode::DeleteLink, Turning::Any},
+        {4, EditMode::StateInfo, Turning::Any},  {5, EditMode::SpecifyTransition, Turning::Any},
+        {6, EditMode::DeleteState, Turning::Any}};
     for (const ModeButton& b : modeButtons) {
         if (QAction* a = editButtons[b.slot]) {
-            a->setChecked(editMode == b.mode && (b.turning < 0 || turningPoints == b.turning));
+            const bool turningMatches =
+                b.turning == Turning::Any || turningPoints == (b.turning == Turning::On);
+            a->setChecked(editMode == b.mode && turningMatches);
         }
     }
 }

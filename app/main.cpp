@@ -13,6 +13,7 @@
 #include "model/hooks.h"
 #include "platform/check.h"
 #include "platform/qtprompts.h"
+#include "project/paths.h"
 #include "project/prompts.h"
 #include "tarvel/version.h"
 
@@ -53,8 +54,9 @@ int main(int argc, char** argv) {
     tarvel::QtPrompts qtPrompts;
     tarvel::setPrompts(&qtPrompts);
     tarvel::installCheckHandler();
+    // The archive's texts name what a diagram holds, Latin-1 like every stored text.
     tarvel::setArchiveReporter([](const std::string& text) {
-        tarvel::prompts().message("ERROR!", text, tarvel::Icon::Error);
+        tarvel::prompts().message("ERROR!", tarvel::latin1ToUtf8(text), tarvel::Icon::Error);
     });
 
     int status = 0;

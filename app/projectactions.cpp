@@ -27,10 +27,10 @@ namespace {
 
 constexpr int pollMilliseconds = 100;
 
-// The directory D of the settings as an absolute path, taken relative to the working directory
-// the command started in.
+// The directory D of the settings (a stored text) as an absolute path, taken relative to the
+// working directory the command started in.
 fs::path absoluteDir(const fs::path& callerDir, const std::string& dir) {
-    return (callerDir / tarvel::localPath(dir)).lexically_normal();
+    return (callerDir / tarvel::storedPath(dir)).lexically_normal();
 }
 
 enum class WaitEnd { Finished, Cancelled, Closed };
@@ -74,6 +74,17 @@ WaitEnd waitForMarker(const fs::path& marker, QWidget* parent) {
 
 bool simulationRunning = false;
 
+// The settings of ./tvl.ini; false after an "Error" box when the file is there but cannot be
+// read, so that no command runs on defaults the user did not choose.
+bool readSettings(SimulationSettings& settings) {
+    std::string error;
+    if (readSimulationSettings(settings, error)) {
+        return true;
+    }
+    tarvel::prompts().message("Error", error, tarvel::Icon::Error);
+    return false;
+}
+
 // A missing IC manager whose file name is aic (the default ".\aic") is run as the reference IC
 // manager installed beside the editor, so that Simulate works out of the box. A program that
 // exists is always run as named.
@@ -104,22 +115,30 @@ int runExportCommand(const CommandWindow& window) {
 }
 
 int runCompileCommand(const CommandWindow& window) {
-    const std::string inputDir = icManagerDirectory(readSimulationSettings());
+    SimulationSettings settings;
+    if (!readSettings(settings)) {
+        return 0;
+    }
+    const std::string inputDir = icManagerDirectory(settings);
     std::optional<int> result =
-        runCompileInput(window.widget, tarvel::joinPath(inputDir, "ic.dat"));
+        runCompileInput(window.widget, tarvel::storedPath(tarvel::formedPath(inputDir, "ic.dat")));
     if (!result || *result == CompileInputDlg::Cancelled) {
         return 0;
     }
     if (window.showStatus) {
         window.showStatus("Compile IC manager...");
     }
-    const std::string dir = icManagerDirectory(readSimulationSettings());
+    if (!readSettings(settings)) {
+        return 0;
+    }
+    const std::string dir = icManagerDirectory(settings);
     std::error_code ec;
     const fs::path callerDir = fs::current_path(ec);
     // Its result is not examined: the hand-over box is shown all the same.
     tarvel::startCommand("icc.pif ic.dat", absoluteDir(callerDir, dir).string(),
                          callerDir.string());
-    tarvel::prompts().message("Notice", noticeText(dir), tarvel::Icon::Information);
+    tarvel::prompts().message("Notice", noticeText(tarvel::latin1ToUtf8(dir)),
+                              tarvel::Icon::Information);
     return 1;
 }
 
@@ -132,13 +151,18 @@ int runSimulateCommand(const CommandWindow& window) {
     if (window.showStatus) {
         window.showStatus("Execute an IC manager...");
     }
-    const SimulationSettings settings = readSimulationSettings();
+    SimulationSettings settings;
+    if (!readSettings(settings)) {
+        return 0;
+    }
     const std::string dir = icManagerDirectory(settings);
     std::error_code ec;
     const fs::path callerDir = fs::current_path(ec);
     const fs::path runDir = absoluteDir(callerDir, dir);
-    const std::string commandLine = icManagerToRun(settings.icManager, runDir, callerDir) + " " +
-                                    settings.messageFile + " tmpfile";
+    // The settings name files: the launcher gets their words in the file system's encoding.
+    const std::string commandLine =
+        icManagerToRun(tarvel::latin1ToUtf8(settings.icManager), runDir, callerDir) + " " +
+        tarvel::latin1ToUtf8(settings.messageFile) + " tmpfile";
 
     // The working directory stays where it is while the application is in use during the wait;
     // only the names below lie in the IC manager directory.

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "model/hooks.h"
+#include "project/paths.h"
 #include "tarvel/version.h"
 #include "tools/clicommand.h"
 
@@ -78,8 +79,9 @@ bool isHelp(std::string_view arg) {
     return arg == "--help" || arg == "-h";
 }
 
+// The archive's texts are Latin-1 like the diagram they name; stderr shows UTF-8.
 void reportToStderr(const std::string& text) {
-    std::fprintf(stderr, "ERROR!: %s\n", text.c_str());
+    std::fprintf(stderr, "ERROR!: %s\n", latin1ToUtf8(text).c_str());
 }
 
 }  // namespace

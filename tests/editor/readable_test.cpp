@@ -234,7 +234,7 @@ TEST_F(Wheel, CtrlWheelZoomsAboutThePointerAndLeavesTheModeAlone) {
     const Point under = canvas->toDiagram(pointer);
     turn(pointer, {0, 120}, Qt::ControlModifier);
     EXPECT_FLOAT_EQ(view->zoom, 1.2f);
-    EXPECT_EQ(view->editMode, 1);
+    EXPECT_EQ(view->editMode, EditMode::AddState);
     const Point after = canvas->toDiagram(pointer);
     EXPECT_NEAR(after.x, under.x, 1);
     EXPECT_NEAR(after.y, under.y, 1);
@@ -246,7 +246,7 @@ TEST_F(Wheel, CtrlWheelZoomsAboutThePointerAndLeavesTheModeAlone) {
         turn(pointer, {0, -120}, Qt::ControlModifier);
     }
     EXPECT_FLOAT_EQ(view->zoom, 0.2f);
-    EXPECT_EQ(view->editMode, 1);
+    EXPECT_EQ(view->editMode, EditMode::AddState);
 }
 
 TEST_F(Wheel, ScrollRangeFollowsTheDiagramAndNeverShrinksBelowTheFixedOne) {
@@ -294,7 +294,7 @@ TEST_F(Wheel, ZoomToFitAndActualSize) {
         select("State");
         fit->trigger();
         EXPECT_FLOAT_EQ(view->zoom, c.zoom) << c.name;
-        EXPECT_EQ(view->editMode, 1) << c.name;
+        EXPECT_EQ(view->editMode, EditMode::AddState) << c.name;
         if (c.zoom > 0.2f) {  // everything is in view
             const Point topLeft = canvas->toDiagram({0, 0});
             const Point bottomRight =
@@ -306,7 +306,7 @@ TEST_F(Wheel, ZoomToFitAndActualSize) {
     }
     actual->trigger();
     EXPECT_FLOAT_EQ(view->zoom, 1.0f);
-    EXPECT_EQ(view->editMode, 1);
+    EXPECT_EQ(view->editMode, EditMode::AddState);
 }
 
 }  // namespace
