@@ -9,10 +9,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "dialogs/itemkind.h"
 #include "editor/editorhost.h"
 #include "project/prompts.h"
+#include "render/drawoptions.h"
 
 class QAction;
 class QLabel;
@@ -36,6 +38,7 @@ public:
     EditMode editingMode() const override { return editMode; }
     bool drawsTurningPoints() const override { return turningPoints; }
     float zoomFactor() const override { return zoom; }
+    void setZoomFactor(float z) override;
     void openStateInfo(int16_t stateIndex) override;
     void openTransitions(int16_t connectionIndex) override;
     // The status bar's text as shown, in UTF-8 (empty without a status bar).
@@ -52,27 +55,35 @@ public:
     int menuOpen();
     int menuSave();
     int menuSaveAs();
-    int menuExit();
-    int menuAdd();
-    int menuDelete();
-    int menuConnect();
-    int menuDeleteL();
-    int menuAttrib();
-    int setAttribCB();
-    int zoomInCB();
-    int zoomOutCB();
-    int about();
+    void menuExit();
+    void menuAdd();
+    void menuDelete();
+    void menuConnect();
+    void menuDeleteL();
+    void menuAttrib();
+    void setAttribCB();
+    void zoomInCB();
+    void zoomOutCB();
+    void about();
     int editProject();
     int compileCB();
     int SetSimuOptions();
     int simulateCB();
     // Behind tool-bar buttons only.
-    int tconnectCB();
-    int specifyTransCB();
+    void tconnectCB();
+    void specifyTransCB();
     int exportCB();
     int inMsgListCB();
     int outMsgListCB();
     int actionListCB();
+    // Menu items of the desktop program (not in the callback table).
+    int exportPicture();  // File > Export Picture...: SVG, PNG ("@2x.png": twice the size), PDF
+    int printDiagram();   // File > Print...: Qt's preview, then its print dialog
+    int zoomToFit();      // View > Zoom to Fit: the largest zoom value that shows everything
+    int actualSize();     // View > Actual Size: zoom 1
+
+    // The View menu's drawing options, as the user last left them (all on at first).
+    DrawOptions viewOptions() const;
 
     // Asks to save a modified named diagram (the save prompt of New, Open, Exit and the project
     // export). Cancel ends the caller; a save that fails answers Cancel too, after its error
@@ -130,6 +141,8 @@ private:
     void addRecentFile(const std::string& path);
     void rebuildRecentMenu();
     void addFileMenuItems();
+    void addViewMenuItems();
+    void viewOptionToggled();
     void setAccessibleNames();
     // The window's size and place from the last run.
     void restoreWindowState();
@@ -142,6 +155,11 @@ private:
 
     QLabel* statusField = nullptr;
     QMenu* recentMenu = nullptr;
+    struct ViewOption {
+        QAction* item;
+        bool DrawOptions::*flag;
+    };
+    std::vector<ViewOption> viewOptionItems;
     std::string titlePath;  // the path the title names; empty: "Tarvel"
     bool exiting = false;   // Exit was confirmed; the window may close
 };
