@@ -2,25 +2,33 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QIcon>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QToolBar>
+#include <QUrl>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
 #include "app/appstate.h"
 #include "app/projectcommands.h"
+#include "app/usersettings.h"
 #include "dialogs/transitioncommands.h"
+#include "editor/sinfodlg.h"
 #include "editor/workview.h"
 #include "model/ictmodel.h"
 #include "platform/callbacktable.h"
-#include "platform/latin1.h"
 #include "platform/modal.h"
 #include "platform/resourcedialog.h"
 #include "platform/resourcefile.h"
@@ -35,30 +43,32 @@ struct Button {
     const char* bitmap;
     const char* command;
     const char* help;
+    const char* accessible;  // what a screen reader says; the object name stays the bitmap's
 };
 
 constexpr Button topButtons[] = {
-    {"New", "menuNew", "Create New IC type file..."},
-    {"Load", "menuOpen", "Load an existing IC type file..."},
-    {"Save", "menuSave", "Save the IC type file..."},
-    {"StateS", "simulateCB", "Simulate IC action..."},
-    {"ZoomI", "zoomInCB", "Zoom In ..."},
-    {"ZoomO", "zoomOutCB", "Zoom Out..."},
-    {"Xin", "exportCB", "Create xx.in output file..."},
-    {"Exit", "menuExit", "Exit from the application"},
+    {"New", "menuNew", "Create New IC type file...", "New"},
+    {"Load", "menuOpen", "Load an existing IC type file...", "Open"},
+    {"Save", "menuSave", "Save the IC type file...", "Save"},
+    {"StateS", "simulateCB", "Simulate IC action...", "Simulate"},
+    {"ZoomI", "zoomInCB", "Zoom In ...", "Zoom In"},
+    {"ZoomO", "zoomOutCB", "Zoom Out...", "Zoom Out"},
+    {"Xin", "exportCB", "Create xx.in output file...", "Export Project"},
+    {"Exit", "menuExit", "Exit from the application", "Exit"},
 };
 
 constexpr Button leftButtons[] = {
-    {"State", "menuAdd", "Create a new state..."},
-    {"Connect", "menuConnect", "Connect two states..."},
-    {"TConnect", "tconnectCB", "Connect two states with turning points..."},
-    {"DeleteL", "menuDeleteL", "Delete link between two objects..."},
-    {"SNS", "setAttribCB", "Specify state information ..."},
-    {"TranS", "specifyTransCB", "Specify transition between states..."},
-    {"DeleteS", "menuDelete", "Delete State..."},
-    {"InMsList", "inMsgListCB", "See input message list..."},
-    {"OutMsList", "outMsgListCB", "See output message list..."},
-    {"ActionList", "actionListCB", "See action list..."},
+    {"State", "menuAdd", "Create a new state...", "Add State"},
+    {"Connect", "menuConnect", "Connect two states...", "Connect States"},
+    {"TConnect", "tconnectCB", "Connect two states with turning points...",
+     "Connect States with Turning Points"},
+    {"DeleteL", "menuDeleteL", "Delete link between two objects...", "Delete Link"},
+    {"SNS", "setAttribCB", "Specify state information ...", "State Information"},
+    {"TranS", "specifyTransCB", "Specify transition between states...", "Specify Transition"},
+    {"DeleteS", "menuDelete", "Delete State...", "Delete State"},
+    {"InMsList", "inMsgListCB", "See input message list...", "Input Message List"},
+    {"OutMsList", "outMsgListCB", "See output message list...", "Output Message List"},
+    {"ActionList", "actionListCB", "See action list...", "Action List"},
 };
 
 constexpr int zoomSteps = 5;      // the factor moves in fifths: 0.2 per press
@@ -145,6 +155,8 @@ IctView::IctView(QWidget* parent) : QMainWindow(parent) {
     buildChildren();
     setWindowIcon(QIcon(QStringLiteral(":/TVL.svg")));
     resize(startWidth, startHeight);
+    restoreWindowState();
+    setAcceptDrops(true);
 }
 
 IctView::~IctView() {
@@ -153,11 +165,32 @@ IctView::~IctView() {
     }
 }
 
+void IctView::restoreWindowState() {
+    const QByteArray geometry =
+        tarvel::userSettings()->value(QStringLiteral("geometry")).toByteArray();
+    if (!geometry.isEmpty()) {
+        restoreGeometry(geometry);
+    }
+}
+
+void IctView::saveWindowState() {
+    tarvel::userSettings()->setValue(QStringLiteral("geometry"), saveGeometry());
+}
+
 void IctView::buildChildren() {
+    if (tarvel::resourceFilePath().isEmpty()) {
+        // The window stays empty; say where the file was looked for, so that it can be put
+        // there. The status bar is not the one of the diagram's messages (statusBar stays null).
+        const QString text = QStringLiteral("ictype.vrf not found; looked in ") +
+                             tarvel::resourceSearchDirs().join(QStringLiteral(", "));
+        std::fprintf(stderr, "tarvel: %s\n", qPrintable(text));
+        QMainWindow::statusBar()->showMessage(text);
+        return;
+    }
     std::unique_ptr<QWidget> menuForm = tarvel::loadForm(QStringLiteral("MainMenu"), this);
     auto* menu = qobject_cast<QMenuBar*>(menuForm.get());
     if (!menu) {
-        return;  // no resource file or no menu: the window stays empty
+        return;  // no menu: the window stays empty
     }
     menuForm.release();
     mainMenu = menu;
@@ -176,8 +209,10 @@ void IctView::buildChildren() {
     bottomBar = makeBar("bottomBar", Qt::BottomToolBarArea, Qt::Horizontal);
     bottomBar->setMinimumHeight(28);
 
-    canvas = new WorkView(this);
+    canvas = new WorkView(*this, this);
     canvas->setObjectName(QStringLiteral("canvas"));
+    canvas->document().useModifiedFlag(modifiedFlag);
+    connect(&canvas->document(), &DiagramDocument::modifiedChanged, this, &IctView::refreshTitle);
     setCentralWidget(canvas);
 
     statusBar = new QStatusBar(this);
@@ -201,6 +236,7 @@ void IctView::buildChildren() {
             action->setStatusTip(help);
             action->setProperty("callback", QString::fromLatin1(b.command));
             action->setEnabled(enabled);
+            action->setProperty("accessibleName", QString::fromLatin1(b.accessible));
             bar->addAction(action);
             row[slot++] = action;
         }
@@ -212,6 +248,8 @@ void IctView::buildChildren() {
     for (std::size_t slot = 0; slot < 7; ++slot) {  // the seven mode buttons; not the lists
         editButtons[slot]->setCheckable(true);
     }
+    setAccessibleNames();
+    addFileMenuItems();
 
     showStatus("Status Bar: Ready  ");
 }
@@ -230,12 +268,12 @@ QToolBar* IctView::makeBar(const char* name, Qt::ToolBarArea area, Qt::Orientati
 
 void IctView::showStatus(const std::string& text) {
     if (statusField) {
-        statusField->setText(tarvel::toQString(text));
+        statusField->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     }
 }
 
 std::string IctView::statusText() const {
-    return statusField ? tarvel::fromQString(statusField->text()) : std::string();
+    return statusField ? statusField->text().toUtf8().toStdString() : std::string();
 }
 
 bool IctView::event(QEvent* e) {
@@ -243,7 +281,7 @@ bool IctView::event(QEvent* e) {
         // Qt sends an empty tip when the pointer leaves a button; the field keeps its text.
         const QString tip = static_cast<QStatusTipEvent*>(e)->tip();
         if (!tip.isEmpty()) {
-            showStatus(tarvel::fromQString(tip));
+            showStatus(tip.toUtf8().toStdString());
         }
         return true;
     }
@@ -257,6 +295,7 @@ void IctView::closeEvent(QCloseEvent* e) {
     }
     if (confirmExit()) {
         exiting = true;
+        saveWindowState();
         emit exitConfirmed();
         e->accept();
     } else {
@@ -279,7 +318,146 @@ void IctView::enableEditButtons() {
 }
 
 void IctView::setTitleFor(const std::string& path) {
-    setWindowTitle(QStringLiteral("Tarvel - [ %1 ]").arg(QFile::decodeName(path.c_str())));
+    titlePath = path;
+    refreshTitle();
+}
+
+void IctView::refreshTitle() {
+    QString title =
+        titlePath.empty()
+            ? QStringLiteral("Tarvel")
+            : QStringLiteral("Tarvel - [ %1 ]").arg(QFile::decodeName(titlePath.c_str()));
+    if (modifiedFlag == 1) {
+        title += QStringLiteral(" *");
+    }
+    setWindowTitle(title);
+}
+
+void IctView::setAccessibleNames() {
+    for (QToolBar* bar : {commandBar, editBar}) {
+        for (QAction* action : bar->actions()) {
+            if (QWidget* button = bar->widgetForAction(action)) {
+                button->setAccessibleName(action->property("accessibleName").toString());
+                button->setAccessibleDescription(action->toolTip());
+            }
+        }
+    }
+    canvas->setAccessibleName(QStringLiteral("Diagram"));
+    statusField->setAccessibleName(QStringLiteral("Status"));
+}
+
+// --- Recent Files, drop --------------------------------------------------------------------
+
+void IctView::addFileMenuItems() {
+    QMenu* fileMenu = mainMenu->findChild<QMenu*>(QStringLiteral("fileMenu"));
+    QAction* exitItem = nullptr;
+    for (QAction* a : mainMenu->findChildren<QAction*>()) {
+        if (a->property("callback").toString() == QLatin1String("menuExit")) {
+            exitItem = a;
+        }
+    }
+    if (!fileMenu) {
+        return;  // a resource file with a menu of its own: only the registered commands
+    }
+    // Before the separator above Exit, or at the end.
+    QAction* before = nullptr;
+    const QList<QAction*> items = fileMenu->actions();
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (items[i] == exitItem) {
+            before = i > 0 && items[i - 1]->isSeparator() ? items[i - 1] : exitItem;
+        }
+    }
+    recentMenu = new QMenu(QStringLiteral("Recent &Files"), fileMenu);
+    recentMenu->setObjectName(QStringLiteral("recentMenu"));
+    fileMenu->insertSeparator(before);
+    fileMenu->insertMenu(before, recentMenu);
+    rebuildRecentMenu();
+}
+
+QStringList IctView::recentFiles() const {
+    return tarvel::userSettings()->value(QStringLiteral("recentFiles")).toStringList();
+}
+
+void IctView::addRecentFile(const std::string& path) {
+    const QString name = QFileInfo(QFile::decodeName(path.c_str())).absoluteFilePath();
+    QStringList files = recentFiles();
+    files.removeAll(name);
+    files.prepend(name);
+    while (files.size() > maxRecentFiles) {
+        files.removeLast();
+    }
+    tarvel::userSettings()->setValue(QStringLiteral("recentFiles"), files);
+    rebuildRecentMenu();
+}
+
+void IctView::rebuildRecentMenu() {
+    if (!recentMenu) {
+        return;
+    }
+    recentMenu->clear();
+    const QStringList files = recentFiles();
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString file = files[i];
+        QAction* item = recentMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(file));
+        connect(item, &QAction::triggered, this, [this, file] {
+            if (!QFileInfo::exists(file)) {
+                tarvel::prompts().message(
+                    "Error", "The file " + file.toUtf8().toStdString() + " no longer exists.",
+                    tarvel::Icon::Error);
+                QStringList kept = recentFiles();
+                kept.removeAll(file);
+                tarvel::userSettings()->setValue(QStringLiteral("recentFiles"), kept);
+                rebuildRecentMenu();
+                return;
+            }
+            tarvel::ScopedWorkingDirectory guard;
+            openPath(QFile::encodeName(file).toStdString());
+        });
+    }
+    if (!files.isEmpty()) {
+        recentMenu->addSeparator();
+    }
+    QAction* clear = recentMenu->addAction(QStringLiteral("&Clear"));
+    clear->setObjectName(QStringLiteral("clearRecentFiles"));
+    clear->setEnabled(!files.isEmpty());
+    connect(clear, &QAction::triggered, this, [this] {
+        tarvel::userSettings()->remove(QStringLiteral("recentFiles"));
+        rebuildRecentMenu();
+    });
+}
+
+namespace {
+
+// The one local .gra file a drag carries, or empty.
+QString droppedDiagram(const QMimeData* data) {
+    if (!data || !data->hasUrls() || data->urls().size() != 1) {
+        return {};
+    }
+    const QUrl url = data->urls().first();
+    if (!url.isLocalFile() ||
+        !url.toLocalFile().endsWith(QLatin1String(".gra"), Qt::CaseInsensitive)) {
+        return {};
+    }
+    return url.toLocalFile();
+}
+
+}  // namespace
+
+void IctView::dragEnterEvent(QDragEnterEvent* e) {
+    if (canvas && !droppedDiagram(e->mimeData()).isEmpty()) {
+        e->acceptProposedAction();
+    }
+}
+
+void IctView::dropEvent(QDropEvent* e) {
+    const QString file = droppedDiagram(e->mimeData());
+    if (!canvas || file.isEmpty()) {
+        return;
+    }
+    e->acceptProposedAction();
+    tarvel::ScopedWorkingDirectory guard;
+    showStatus("Open ICT File:");
+    openPath(QFile::encodeName(file).toStdString());
 }
 
 // --- File commands -------------------------------------------------------------------------
@@ -288,9 +466,21 @@ std::optional<std::string> IctView::chooseFile(const std::string& title) {
     return tarvel::prompts().chooseFile(title, lastDir, "*.gra", "*.gra");
 }
 
+void IctView::openStateInfo(int16_t stateIndex) {
+    if (canvas) {
+        SInfoDlg::edit(this, canvas->document(), stateIndex);
+    }
+}
+
+void IctView::openTransitions(int16_t connectionIndex) {
+    if (canvas) {
+        editTransitions(this, canvas->document(), connectionIndex);
+    }
+}
+
 bool IctView::save() {
     IctModel& model = *canvas->getModel();
-    if (model.saveToFile()) {
+    if (canvas->document().save()) {
         return true;
     }
     // The model's reason names the file already.
@@ -304,16 +494,17 @@ bool IctView::save() {
 bool IctView::saveAs(const std::string& path) {
     lastDir = directoryPart(path);
     setTitleFor(path);
-    canvas->getModel()->setFileName(path);
+    canvas->document().setFileName(path);
     if (!save()) {
         return false;
     }
-    modifiedFlag = 0;
+    canvas->document().markSaved();
+    addRecentFile(path);
     return true;
 }
 
 IctView::PromptResult IctView::savePrompt(const std::string& caption, bool clearFlag) {
-    if (!canvas || canvas->getModel()->getFileName().empty() || modifiedFlag != 1) {
+    if (!canvas || canvas->getModel()->getFileName().empty() || !canvas->document().isModified()) {
         return PromptResult::NotShown;
     }
     switch (tarvel::prompts().ask(caption, "Do you want to save the current file?",
@@ -331,7 +522,7 @@ IctView::PromptResult IctView::savePrompt(const std::string& caption, bool clear
         return PromptResult::Cancel;  // the error is shown; nothing unsaved is thrown away
     }
     if (clearFlag) {
-        modifiedFlag = 0;
+        canvas->document().markSaved();
     }
     return PromptResult::Saved;
 }
@@ -350,13 +541,9 @@ int IctView::menuNew() {
         return 1;
     }
     lastDir = directoryPart(*path);
-    canvas->resetConnection();
-    canvas->getModel()->removeAll();
-    canvas->getModel()->setFileName(*path);
+    canvas->document().newDiagram(*path);  // the canvas repaints and drops a connection drawn
     setTitleFor(*path);
-    repaintCanvas();
     enableEditButtons();
-    modifiedFlag = 0;
     return 1;
 }
 
@@ -367,26 +554,32 @@ int IctView::menuOpen() {
         return 0;
     }
     std::optional<std::string> path = chooseFile("ICT File Open");
-    if (!path) {
-        return 1;
+    if (path) {
+        openPath(*path);
     }
-    lastDir = directoryPart(*path);  // before the prompt: a cancelled prompt still moves it
+    return 1;
+}
+
+int IctView::openPath(const std::string& path) {
+    if (!canvas) {
+        return 0;
+    }
+    lastDir = directoryPart(path);  // before the prompt: a cancelled prompt still moves it
     if (savePrompt("Open File") == PromptResult::Cancel) {
-        return 1;
+        return 0;
     }
-    IctModel& model = *canvas->getModel();
-    canvas->resetConnection();
-    model.removeAll();  // a file that cannot be read leaves an empty diagram
-    model.setFileName(*path);
-    setTitleFor(*path);
+    setTitleFor(path);
     // A name that does not exist yet opens as a new, empty diagram. A file that is there but
     // cannot be read is said, so that a later Save is not taken for a harmless one.
-    if (model.loadFromFile() == 0 && std::filesystem::exists(*path)) {
-        tarvel::prompts().message("Error", model.loadError(), tarvel::Icon::Error);
+    DiagramDocument& document = canvas->document();
+    const bool exists = std::filesystem::exists(path);
+    if (document.open(path) == 0 && exists) {
+        tarvel::prompts().message("Error", document.model().loadError(), tarvel::Icon::Error);
     }
-    repaintCanvas();
     enableEditButtons();
-    modifiedFlag = 0;
+    if (exists) {
+        addRecentFile(path);
+    }
     return 1;
 }
 
@@ -398,7 +591,7 @@ int IctView::menuSave() {
     }
     if (!canvas->getModel()->getFileName().empty()) {
         if (save()) {
-            modifiedFlag = 0;
+            canvas->document().markSaved();
         }
         return 1;
     }
@@ -438,6 +631,7 @@ int IctView::menuExit() {
         return 1;
     }
     exiting = true;
+    saveWindowState();
     emit exitConfirmed();
     hide();
     return 1;
@@ -572,12 +766,19 @@ int IctView::exportCB() {
     return exportProject(*this);
 }
 
+int IctView::showItems(ItemKind kind) {
+    if (!canvas) {
+        return 0;  // a main window built without its resource file has no canvas
+    }
+    return showItemTable(this, *canvas->getModel(), kind);
+}
+
 int IctView::inMsgListCB() {
-    return showItemTable(*this, 0);
+    return showItems(ItemKind::InputMessages);
 }
 int IctView::outMsgListCB() {
-    return showItemTable(*this, 1);
+    return showItems(ItemKind::OutputMessages);
 }
 int IctView::actionListCB() {
-    return showItemTable(*this, 2);
+    return showItems(ItemKind::Actions);
 }

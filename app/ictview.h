@@ -10,22 +10,34 @@
 #include <optional>
 #include <string>
 
+#include "dialogs/itemkind.h"
+#include "editor/editorhost.h"
+
 class QAction;
 class QLabel;
+class QMenu;
 class QMenuBar;
 class QStatusBar;
 class QToolBar;
 class WorkView;
 
-class IctView : public QMainWindow {
+class IctView : public QMainWindow, public EditorHost {
     Q_OBJECT
 public:
     explicit IctView(QWidget* parent = nullptr);
     ~IctView() override;
 
-    // Puts the text into the status bar's text field (nothing without a status bar).
-    void showStatus(const std::string& text);
-    // The status bar's text as shown (empty without a status bar).
+    // Puts the text (UTF-8, as message texts) into the status bar's text field (nothing
+    // without a status bar).
+    void showStatus(const std::string& text) override;
+
+    // What the canvas asks of its host: the settings below, and the dialogs on what it hit.
+    EditMode editingMode() const override { return static_cast<EditMode>(editMode); }
+    bool drawsTurningPoints() const override { return turningPoints == 1; }
+    float zoomFactor() const override { return zoom; }
+    void openStateInfo(int16_t stateIndex) override;
+    void openTransitions(int16_t connectionIndex) override;
+    // The status bar's text as shown, in UTF-8 (empty without a status bar).
     std::string statusText() const;
     int16_t getTurningPoints() const { return turningPoints; }
 
@@ -67,6 +79,15 @@ public:
     enum class PromptResult { NotShown, Saved, NotSaved, Cancel };
     PromptResult savePrompt(const std::string& caption, bool clearFlag = true);
 
+    // Open without its file dialog (the command line, a dropped file, Recent Files): lastDir,
+    // the save prompt of Open, then the diagram is read from the path. Answers 1 when the
+    // diagram now carries the path, 0 after Cancel.
+    int openPath(const std::string& path);
+
+    // The last files opened or saved, newest first, as kept in the user's settings.
+    QStringList recentFiles() const;
+    static constexpr int maxRecentFiles = 8;
+
     float zoom = 1.0f;  // 0.2 to 2.0 in steps of 0.2
     QToolBar* bottomBar = nullptr;
     int16_t editButtonCount = 0;
@@ -87,6 +108,8 @@ signals:
 protected:
     bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
 private:
     void buildChildren();
@@ -100,11 +123,23 @@ private:
     // Exit's questions; true when the user confirmed.
     bool confirmExit();
     void setTitleFor(const std::string& path);
+    // The title for the named path, with " *" while the modified flag is 1.
+    void refreshTitle();
+    void addRecentFile(const std::string& path);
+    void rebuildRecentMenu();
+    void addFileMenuItems();
+    void setAccessibleNames();
+    // The window's size and place from the last run.
+    void restoreWindowState();
+    void saveWindowState();
     void enableEditButtons();
     void repaintCanvas();
+    int showItems(ItemKind kind);
     // Shows the editing mode on the left bar: its button pressed, none after a zoom command.
     void markMode();
 
     QLabel* statusField = nullptr;
-    bool exiting = false;  // Exit was confirmed; the window may close
+    QMenu* recentMenu = nullptr;
+    std::string titlePath;  // the path the title names; empty: "Tarvel"
+    bool exiting = false;   // Exit was confirmed; the window may close
 };

@@ -27,10 +27,10 @@ namespace {
 
 constexpr int pollMilliseconds = 100;
 
-// The directory D of the settings as an absolute path, taken relative to the working directory
-// the command started in.
+// The directory D of the settings (a stored text) as an absolute path, taken relative to the
+// working directory the command started in.
 fs::path absoluteDir(const fs::path& callerDir, const std::string& dir) {
-    return (callerDir / tarvel::localPath(dir)).lexically_normal();
+    return (callerDir / tarvel::storedPath(dir)).lexically_normal();
 }
 
 enum class WaitEnd { Finished, Cancelled, Closed };
@@ -106,7 +106,7 @@ int runExportCommand(const CommandWindow& window) {
 int runCompileCommand(const CommandWindow& window) {
     const std::string inputDir = icManagerDirectory(readSimulationSettings());
     std::optional<int> result =
-        runCompileInput(window.widget, tarvel::joinPath(inputDir, "ic.dat"));
+        runCompileInput(window.widget, tarvel::storedPath(tarvel::formedPath(inputDir, "ic.dat")));
     if (!result || *result == CompileInputDlg::Cancelled) {
         return 0;
     }
@@ -119,7 +119,8 @@ int runCompileCommand(const CommandWindow& window) {
     // Its result is not examined: the hand-over box is shown all the same.
     tarvel::startCommand("icc.pif ic.dat", absoluteDir(callerDir, dir).string(),
                          callerDir.string());
-    tarvel::prompts().message("Notice", noticeText(dir), tarvel::Icon::Information);
+    tarvel::prompts().message("Notice", noticeText(tarvel::latin1ToUtf8(dir)),
+                              tarvel::Icon::Information);
     return 1;
 }
 
@@ -137,8 +138,10 @@ int runSimulateCommand(const CommandWindow& window) {
     std::error_code ec;
     const fs::path callerDir = fs::current_path(ec);
     const fs::path runDir = absoluteDir(callerDir, dir);
-    const std::string commandLine = icManagerToRun(settings.icManager, runDir, callerDir) + " " +
-                                    settings.messageFile + " tmpfile";
+    // The settings name files: the launcher gets their words in the file system's encoding.
+    const std::string commandLine =
+        icManagerToRun(tarvel::latin1ToUtf8(settings.icManager), runDir, callerDir) + " " +
+        tarvel::latin1ToUtf8(settings.messageFile) + " tmpfile";
 
     // The working directory stays where it is while the application is in use during the wait;
     // only the names below lie in the IC manager directory.

@@ -22,7 +22,8 @@ QMessageBox::Icon toQt(Icon icon) {
         case Icon::Warning:
             return QMessageBox::Warning;
         case Icon::Error:
-            return QMessageBox::Critical;
+            // The user's input or a file was refused; nothing broke, so the warning sign.
+            return QMessageBox::Warning;
         case Icon::None:
             break;
     }
@@ -51,7 +52,8 @@ QWidget* QtPrompts::owner() const {
 }
 
 void QtPrompts::message(const std::string& caption, const std::string& text, Icon icon) {
-    QMessageBox box(toQt(icon), toQString(caption), shownText(text), QMessageBox::Ok, owner());
+    QMessageBox box(toQt(icon), toQString(caption), shownText(text, TextEncoding::Utf8),
+                    QMessageBox::Ok, owner());
     box.setTextFormat(Qt::PlainText);  // names from files are never markup
     box.exec();
 }
@@ -64,7 +66,8 @@ Answer QtPrompts::ask(const std::string& caption, const std::string& text, Butto
     } else if (buttons == Buttons::YesNoCancel) {
         set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     }
-    QMessageBox box(toQt(icon), toQString(caption), shownText(text), set, owner());
+    QMessageBox box(toQt(icon), toQString(caption), shownText(text, TextEncoding::Utf8), set,
+                    owner());
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(toQt(defaultAnswer));
     switch (box.exec()) {

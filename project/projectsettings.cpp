@@ -16,7 +16,7 @@ std::string icManagerDirectory(const SimulationSettings& settings) {
 }
 
 std::string projectFilePath(const std::string& icManagerDir) {
-    return tarvel::joinPath(icManagerDir, projectFileName);
+    return tarvel::storedPath(tarvel::formedPath(icManagerDir, projectFileName));
 }
 
 std::string encodeFileList(const std::vector<std::string>& entries) {

@@ -26,10 +26,11 @@ struct SimulationSettings {
 // The settings of the settings file, with their defaults where absent.
 SimulationSettings readSimulationSettings();
 
-// The IC manager directory: the directory part of IC_Manager ("." for the default ".\aic").
+// The IC manager directory: the directory part of IC_Manager ("." for the default ".\aic"), a
+// stored (Latin-1) text like the setting.
 std::string icManagerDirectory(const SimulationSettings& settings);
 
-// The project file of an IC manager directory, as a local path.
+// The project file of an IC manager directory, as the path opened here.
 std::string projectFilePath(const std::string& icManagerDir);
 
 // File_List: every entry preceded by one blank, nothing else. Reading splits the value at white

@@ -1,7 +1,8 @@
 #pragma once
 // Question boxes, message boxes and the file-select dialog behind one interface, so commands
 // can be driven by a script in tests and run headless in tarvel-cli. Qt-free: the Qt
-// implementation is QtPrompts (qtprompts.h). Texts are bytes, shown as Latin-1.
+// implementation is QtPrompts (qtprompts.h). Texts are UTF-8: a path of the file system goes
+// in as it is, a stored (Latin-1) text such as a name from a diagram through latin1ToUtf8.
 
 #include <deque>
 #include <optional>

@@ -2,6 +2,8 @@
 #include <string>
 
 #include "model/hooks.h"
+#include "project/paths.h"
+#include "tarvel/version.h"
 #include "tools/clicommand.h"
 
 namespace tarvel::cli {
@@ -50,6 +52,7 @@ void printOverview(std::FILE* out) {
     std::fputs(
         "Usage: tarvel-cli COMMAND ARGUMENTS...\n"
         "       tarvel-cli COMMAND --help\n"
+        "       tarvel-cli --version\n"
         "Commands:\n",
         out);
     for (const CliCommand& c : table) {
@@ -70,8 +73,9 @@ bool isHelp(std::string_view arg) {
     return arg == "--help" || arg == "-h";
 }
 
+// The archive's texts are Latin-1 like the diagram they name; stderr shows UTF-8.
 void reportToStderr(const std::string& text) {
-    std::fprintf(stderr, "ERROR!: %s\n", text.c_str());
+    std::fprintf(stderr, "ERROR!: %s\n", latin1ToUtf8(text).c_str());
 }
 
 }  // namespace
@@ -89,6 +93,10 @@ int runCommandLine(int argc, char** argv) {
     std::string_view name = argv[1];
     if (isHelp(name)) {
         printOverview(stdout);
+        return 0;
+    }
+    if (name == "--version") {
+        std::printf("tarvel-cli %s\n", TARVEL_VERSION);
         return 0;
     }
     for (const CliCommand& c : table) {

@@ -4,6 +4,14 @@
 
 namespace tarvel::cli {
 
+bool JsonOut::flush() {
+    if (stream && !out.empty()) {
+        failed = failed || std::fwrite(out.data(), 1, out.size(), stream) != out.size();
+        out.clear();
+    }
+    return !failed;
+}
+
 void JsonOut::number(int value) {
     char buffer[16];
     out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
@@ -42,6 +50,7 @@ void JsonOut::string(std::string_view bytes) {
                     out.push_back(ch);
                 }
         }
+        spill();
     }
     out.push_back('"');
 }

@@ -41,8 +41,9 @@ void dumpItems(JsonOut& json, std::string_view name, const ItemList& items, bool
     json.raw(last ? "]" : "],");
 }
 
-std::string dumpJson(const IctModel& model) {
-    JsonOut json;
+// The diagram as one JSON object on stream; false when writing failed.
+bool dumpJson(const IctModel& model, std::FILE* stream) {
+    JsonOut json(stream);
     std::unordered_map<const State*, int> position;
     json.raw("{\"states\":[");
     for (std::size_t i = 0; i < model.states.size(); ++i) {
@@ -109,7 +110,7 @@ std::string dumpJson(const IctModel& model) {
         json.raw("]}");
     }
     json.raw("]}\n");
-    return json.text();
+    return json.flush();
 }
 
 }  // namespace
@@ -119,9 +120,8 @@ int runDump(const std::vector<std::string>& args) {
     if (!load(model, args[0])) {
         return 1;
     }
-    std::string text = dumpJson(model);
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    const bool written = dumpJson(model, stdout);
+    return std::fflush(stdout) == 0 && written ? 0 : 1;
 }
 
 int runSave(const std::vector<std::string>& args) {

@@ -95,6 +95,28 @@ TEST_F(Compile, UseOldWithoutChangesHandsOverInTheICManagerDirectory) {
               std::filesystem::canonical(dir.path()).string() + "\n[ic.dat]\n");
 }
 
+// IC_Manager is a stored text (Latin-1); the directory on disk has the UTF-8 name.
+TEST_F(Compile, ICManagerDirectoryOutsideAsciiIsTheDirectoryOfThatName) {
+    const std::string dirName = "gr\xC3\xBCn";
+    writeFile("tvl.ini", "[Simulation]\r\nIC_Manager=gr\xFCn\\aic\r\n");
+    writeFile(dirName + "/ic.dat", icDat);
+    projecttest::writeScript(dir.file(dirName + "/icc.pif"),
+                             "{ pwd; for a in \"$@\"; do echo \"[$a]\"; done; } > icc.tmp\n"
+                             "mv icc.tmp icc.log\n");
+    QString shown;
+    EXPECT_EQ(compile([&](CompileInputDlg& d, QPlainTextEdit& text) {
+                  shown = text.toPlainText();
+                  press(d, "useold");
+              }),
+              1);
+    EXPECT_EQ(shown, "// head\n$MESSAGE\nOPEN/0\n%\n");
+    EXPECT_EQ(boxes(), std::vector<std::string>{"Notice|Please exit Windows, and compile it!\n"
+                                                "The directory is:gr\xC3\xBCn"});
+    ASSERT_TRUE(projecttest::waitForFile(dirName + "/icc.log"));
+    EXPECT_EQ(readFile(dirName + "/icc.log"),
+              std::filesystem::canonical(dirName).string() + "\n[ic.dat]\n");
+}
+
 TEST_F(Compile, UseOldAfterChangesAsksAndActsOnTheAnswer) {
     const struct {
         const char* name;

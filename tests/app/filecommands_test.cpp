@@ -27,12 +27,12 @@ protected:
         prompts.records.clear();
     }
     void edit() {
-        model().addState(
-            std::make_unique<State>(static_cast<int16_t>(model().states.size()), 50, 50));
-        modifiedFlag = 1;
+        view->canvas->document().addState(static_cast<int16_t>(model().states.size()), {50, 50});
     }
     std::string title() const { return view->windowTitle().toStdString(); }
     static std::string titleFor(const std::string& p) { return "Tarvel - [ " + p + " ]"; }
+    // While the modified flag is 1 the title ends in " *".
+    static std::string modifiedTitleFor(const std::string& p) { return titleFor(p) + " *"; }
     static bool exists(const std::string& p) { return std::filesystem::exists(p); }
     static std::string read(const std::string& p) {
         QFile f(QString::fromStdString(p));
@@ -83,7 +83,7 @@ TEST_F(FileCommands, CancelledFileDialogChangesNothing) {
         run(command);  // the file dialog is cancelled
         EXPECT_EQ(model().getFileName(), path("door.gra")) << command;
         EXPECT_EQ(model().states.size(), 1u) << command;
-        EXPECT_EQ(title(), titleFor(path("door.gra"))) << command;
+        EXPECT_EQ(title(), modifiedTitleFor(path("door.gra"))) << command;
         EXPECT_EQ(lastDir, "/somewhere") << command;
         EXPECT_EQ(modifiedFlag, 1) << command;
     }
@@ -142,7 +142,7 @@ TEST_F(FileCommands, CancelInOpensPromptStillMovesLastDir) {
     EXPECT_EQ(prompts.records[0].caption, "ICT File Open");
     EXPECT_EQ(model().getFileName(), path("door.gra"));
     EXPECT_EQ(model().states.size(), 1u);
-    EXPECT_EQ(title(), titleFor(path("door.gra")));
+    EXPECT_EQ(title(), modifiedTitleFor(path("door.gra")));
     EXPECT_EQ(modifiedFlag, 1);
     EXPECT_EQ(lastDir, path("other"));
 }
@@ -298,7 +298,7 @@ TEST_F(FileCommands, WorkingDirectoryIsTheSameAfterEveryCommand) {
         EXPECT_EQ(std::filesystem::current_path().string(), deep) << command;
     }
     EXPECT_TRUE(exists(file));
-    EXPECT_EQ(title(), titleFor(file));
+    EXPECT_EQ(title(), modifiedTitleFor(file));  // Exit was declined after an edit
     EXPECT_EQ(lastDir, deep);
     std::filesystem::current_path(before);
 }

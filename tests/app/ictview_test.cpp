@@ -96,7 +96,7 @@ TEST_F(MainWindow, ModeCommandsStoreTheirNumber) {
         bool viaMenu;  // else the tool-bar button of that bitmap
         int16_t mode;
         int16_t turningPoints;
-        const char* status;  // null: the status text stays as it was
+        const char* status;   // null: the status text stays as it was
         const char* checked;  // the left button shown pressed for the mode, null: none
     } cases[] = {
         {"menuAdd", true, 1, 0, nullptr, "State"},
@@ -117,7 +117,8 @@ TEST_F(MainWindow, ModeCommandsStoreTheirNumber) {
         {"TranS", false, 8, 0, "Specify Transition Information", "TranS"},
         {"ZoomO", false, 7, 0, nullptr, nullptr},
     };
-    const char* modeButtons[] = {"State", "Connect", "TConnect", "DeleteL", "SNS", "TranS", "DeleteS"};
+    const char* modeButtons[] = {"State", "Connect", "TConnect", "DeleteL",
+                                 "SNS",   "TranS",   "DeleteS"};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QAction* a = c.viaMenu ? menuItem(c.name) : button(c.name);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
@@ -15,6 +14,7 @@
 
 #include "app/commandwindow.h"
 #include "app/projectactions.h"
+#include "editor/textpieceview.h"
 #include "platform/modal.h"
 #include "project/prompts.h"
 #include "project_testsupport.h"
@@ -55,7 +55,7 @@ protected:
         tarvel::ScopedModalHook hook([this](QDialog& d) {
             ++browsers;
             title = d.windowTitle().toStdString();
-            if (auto* text = d.findChild<QPlainTextEdit*>()) {
+            if (auto* text = d.findChild<TextPieceView*>()) {
                 shown = text->toPlainText().toStdString();
             }
         });
@@ -118,6 +118,18 @@ TEST_F(Simulate, ProgramWithDirectoryIsFoundFromTheCallerAndRunsInItsDirectory) 
     EXPECT_EQ(shown, "new output of msgs/m.in\n");
     EXPECT_EQ(title, "tmpfile");
     EXPECT_EQ(std::filesystem::current_path(), before);
+}
+
+// The settings are stored texts (Latin-1): the program and its arguments reach the system as
+// UTF-8 names.
+TEST_F(Simulate, SettingsOutsideAsciiNameTheFilesOfThisSystem) {
+    writeFile("tvl.ini", "[Simulation]\r\nIC_Manager=gr\xFCn\\aic\r\nMessage_File=m\xFCsg.in\r\n");
+    writeScript("gr\xC3\xBCn/aic", icManager);
+    EXPECT_EQ(simulate(), 1);
+    EXPECT_TRUE(prompts.records.empty());
+    EXPECT_EQ(readFile("gr\xC3\xBCn/args.log"),
+              canonical("gr\xC3\xBCn") + "\n[m\xC3\xBCsg.in]\n[tmpfile]\n");
+    EXPECT_EQ(browsers, 1);
 }
 
 TEST_F(Simulate, FailingStartShowsTheErrorAndNothingElse) {

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
-#include <QPlainTextEdit>
 #include <filesystem>
 #include <string>
 
+#include "editor/textpieceview.h"
 #include "mainwindowfixture.h"
 #include "platform/modal.h"
 #include "project_testsupport.h"
@@ -44,7 +44,7 @@ TEST_F(SimulationStory, ExportThenSimulateWithTheReferenceICManager) {
     {
         tarvel::ScopedModalHook hook([&](QDialog& d) {
             title = d.windowTitle().toStdString();
-            if (auto* text = d.findChild<QPlainTextEdit*>()) {
+            if (auto* text = d.findChild<TextPieceView*>()) {
                 shown = text->toPlainText().toStdString();
             }
         });
