@@ -22,6 +22,7 @@
 #include <system_error>
 
 #include "app/appstate.h"
+#include "app/checkscontroller.h"
 #include "app/projectcommands.h"
 #include "app/usersettings.h"
 #include "dialogs/transitioncommands.h"
@@ -107,6 +108,7 @@ void registerCommands() {
         {"tconnectCB", &IctView::tconnectCB},
         {"specifyTransCB", &IctView::specifyTransCB},
         {"exportCB", &IctView::exportCB},
+        {"checkCB", &IctView::checkCB},
         {"inMsgListCB", &IctView::inMsgListCB},
         {"outMsgListCB", &IctView::outMsgListCB},
         {"actionListCB", &IctView::actionListCB},
@@ -223,6 +225,7 @@ void IctView::buildChildren() {
     statusField->setTextFormat(Qt::PlainText);
     statusBar->addPermanentWidget(statusField, 1);
     setStatusBar(statusBar);
+    checks = new ChecksController(*this, *canvas);
 
     auto makeButtons = [this](QToolBar* bar, const auto& table, std::array<QAction*, 10>& row,
                               bool enabled) {
@@ -481,6 +484,7 @@ void IctView::openTransitions(int16_t connectionIndex) {
 bool IctView::save() {
     IctModel& model = *canvas->getModel();
     if (canvas->document().save()) {
+        checks->projectChanged();  // the project on disk has the saved diagram now
         return true;
     }
     // The model's reason names the file already.
@@ -763,7 +767,20 @@ int IctView::simulateCB() {
 
 int IctView::exportCB() {
     tarvel::ScopedWorkingDirectory guard;
-    return exportProject(*this);
+    const int done = exportProject(*this);
+    if (checks) {
+        checks->projectChanged();
+    }
+    return done;
+}
+
+int IctView::checkCB() {
+    if (!checks) {
+        return 0;  // a main window built without its resource file has no canvas
+    }
+    tarvel::ScopedWorkingDirectory guard;
+    checks->open();
+    return 1;
 }
 
 int IctView::showItems(ItemKind kind) {

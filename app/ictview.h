@@ -13,6 +13,7 @@
 #include "dialogs/itemkind.h"
 #include "editor/editorhost.h"
 
+class ChecksController;
 class QAction;
 class QLabel;
 class QMenu;
@@ -69,6 +70,8 @@ public:
     int tconnectCB();
     int specifyTransCB();
     int exportCB();
+    // Project > Check: the Checks dock with the design checks of the diagram and the project.
+    int checkCB();
     int inMsgListCB();
     int outMsgListCB();
     int actionListCB();
@@ -99,6 +102,7 @@ public:
     QToolBar* commandBar = nullptr;
     QMenuBar* mainMenu = nullptr;
     QStatusBar* statusBar = nullptr;
+    ChecksController* checks = nullptr;  // with the canvas
     WorkView* canvas = nullptr;
 
 signals:

@@ -66,6 +66,7 @@ void WorkView::repaintAll() {
 void WorkView::diagramChanged(const DiagramChange& change) {
     using What = DiagramChange::What;
     const IctModel& model = doc.model();
+    clearCheckMark();  // its position may have moved
     switch (change.what) {
         case What::StateAdded:
         case What::StateIdChanged:
@@ -140,7 +141,41 @@ void WorkView::paintEvent(QPaintEvent* e) {
                               .adjusted(-slack, -slack, slack, slack);
     drawStates(painter, exposed);
     drawConnections(painter, exposed);
+    mark.draw(painter, doc.model());
     drawConnectionInProgress(painter);
+}
+
+// --- The design checks' mark ----------------------------------------------------------------
+
+void WorkView::showCheckMark(int16_t stateIndex, int16_t connectionIndex) {
+    clearCheckMark();
+    if (stateIndex >= 0) {
+        mark.markState(stateIndex);
+    } else {
+        mark.markConnection(connectionIndex);
+    }
+    const QRect area = mark.area(doc.model());
+    if (area.isEmpty()) {
+        mark.clear();
+        return;
+    }
+    if (!viewport()->rect().contains(toPixels(area))) {
+        // Centred in the view, as far as the scroll range allows.
+        const double s = scale();
+        horizontalScrollBar()->setValue(area.center().x() -
+                                        static_cast<int>(viewport()->width() / s / 2));
+        verticalScrollBar()->setValue(area.center().y() -
+                                      static_cast<int>(viewport()->height() / s / 2));
+    }
+    viewport()->update(toPixels(area).adjusted(-2, -2, 2, 2));
+}
+
+void WorkView::clearCheckMark() {
+    const QRect area = mark.area(doc.model());
+    mark.clear();
+    if (!area.isEmpty()) {
+        viewport()->update(toPixels(area).adjusted(-2, -2, 2, 2));
+    }
 }
 
 void WorkView::drawStates(QPainter& painter, const QRect& exposed) const {

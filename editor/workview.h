@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "editor/checkmark.h"
 #include "editor/diagramdocument.h"
 #include "editor/editorhost.h"
 #include "model/point.h"
@@ -50,6 +51,12 @@ public:
     void resetConnection();
     // Whether a connection is being drawn (start fixed, not yet finished or abandoned).
     bool connectionInProgress() const { return startX != -1 && startY != -1; }
+
+    // Marks the state or the connection at a position (-1: none) over the drawing and scrolls
+    // it into view; the mark goes with the next edit. The diagram is not changed.
+    void showCheckMark(int16_t stateIndex, int16_t connectionIndex);
+    void clearCheckMark();
+    const CheckMark& checkMark() const { return mark; }
 
     // Scroll range and steps of both bars.
     static constexpr int scrollMax = 10000;
@@ -129,4 +136,5 @@ private:
     int16_t yOffset = 0;
     int16_t xOffset = 0;
     std::optional<std::pair<Point, Point>> band;
+    CheckMark mark;  // the design checks' overlay, drawn over the diagram
 };

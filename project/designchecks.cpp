@@ -851,6 +851,21 @@ void sortFindings(std::vector<Finding>& findings) {
                      [&](const Finding& a, const Finding& b) { return key(a) < key(b); });
 }
 
+bool stillPointsAt(const Finding& f, const IctModel& model) {
+    std::string named;
+    if (f.state >= 0 && static_cast<std::size_t>(f.state) < model.states.size()) {
+        named = "state " + number(model.states[static_cast<std::size_t>(f.state)]->stateId);
+    } else if (f.connection >= 0 &&
+               static_cast<std::size_t>(f.connection) < model.connections.size()) {
+        named = connectionWhat(*model.connections[static_cast<std::size_t>(f.connection)]);
+    } else {
+        return false;
+    }
+    // "state 3" must not pass for "state 31": the name ends where the place does.
+    return f.what.starts_with(named) &&
+           (f.what.size() == named.size() || f.what[named.size()] == ',');
+}
+
 std::string findingLine(const Finding& f) {
     return f.file + ":" + f.what + ": " + severityName(f.severity) + " " + f.code + ": " + f.text;
 }

@@ -68,6 +68,8 @@ TEST(ChecksDock, DoubleClickHandsOnTheFinding) {
     ASSERT_TRUE(row.isValid());
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row.center());
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, row.center());
+    // The second release, as a real double-click ends.
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, row.center());
     ASSERT_EQ(activated.count(), 1);
     const auto f = activated.at(0).at(0).value<tarvel::Finding>();
     EXPECT_EQ(f.code, "D202");
