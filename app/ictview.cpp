@@ -23,11 +23,22 @@
 
 #include "app/appstate.h"
 #include "app/checkscontroller.h"
+#include "app/compileinputdlg.h"
 #include "app/projectcommands.h"
+#include "app/projectfiledlg.h"
+#include "app/simulationsetup.h"
 #include "app/usersettings.h"
+#include "dialogs/inmsgview.h"
+#include "dialogs/inmssdlg.h"
+#include "dialogs/inmstbl.h"
+#include "dialogs/otmssdlg.h"
+#include "dialogs/stdlg.h"
 #include "dialogs/transitioncommands.h"
 #include "editor/sinfodlg.h"
+#include "editor/textbrowse.h"
 #include "editor/workview.h"
+#include "model/classtable.h"
+#include "model/hooks.h"
 #include "model/ictmodel.h"
 #include "platform/callbacktable.h"
 #include "platform/modal.h"
@@ -76,12 +87,32 @@ constexpr int zoomSteps = 5;      // the factor moves in fifths: 0.2 per press
 constexpr int zoomMinSteps = 1;   // 0.2
 constexpr int zoomMaxSteps = 10;  // 2.0
 
+void registerCommands();
+
+// Registers the main window's class and commands and every class the application uses, so
+// that the class table is complete from start-up.
+void registerClasses() {
+    static const bool registered = [] {
+        ClassTable::registerClass("IctView", "QMainWindow");
+        // Each of the others registers itself on first use.
+        WorkView::registeredClass();
+        SInfoDlg::registeredClass();
+        TextBrowse::registeredClass();
+        STDlg::registeredClass();
+        InMessDlg::registeredClass();
+        OutMessDlg::registeredClass();
+        InMsTbl::registeredClass();
+        InMsgView::registeredClass();
+        CompileInputDlg::registeredClass();
+        SimulationSetup::registeredClass();
+        ProjectFileDlg::registeredClass();
+        registerCommands();
+        return true;
+    }();
+    (void)registered;
+}
+
 void registerCommands() {
-    static bool done = false;
-    if (done) {
-        return;
-    }
-    done = true;
     using tarvel::CallbackTable;
     const struct {
         const char* name;
@@ -149,7 +180,7 @@ std::string directoryPart(const std::string& path) {
 
 IctView::IctView(QWidget* parent) : QMainWindow(parent) {
     Q_INIT_RESOURCE(icon);
-    registerCommands();
+    registerClasses();
     mainView = this;
     setObjectName(className);
     setContextMenuPolicy(Qt::NoContextMenu);  // the bars are fixed; no menu to hide them
@@ -465,8 +496,8 @@ void IctView::dropEvent(QDropEvent* e) {
 
 // --- File commands -------------------------------------------------------------------------
 
-std::optional<std::string> IctView::chooseFile(const std::string& title) {
-    return tarvel::prompts().chooseFile(title, lastDir, "*.gra", "*.gra");
+std::optional<std::string> IctView::chooseFile(const std::string& title, tarvel::FileForm form) {
+    return tarvel::prompts().chooseFile(title, lastDir, "*.gra", "*.gra", form);
 }
 
 void IctView::openStateInfo(int16_t stateIndex) {
@@ -537,7 +568,7 @@ int IctView::menuNew() {
     if (!canvas) {
         return 0;
     }
-    std::optional<std::string> path = chooseFile("IC TYPE File New");
+    std::optional<std::string> path = chooseFile("IC TYPE File New", tarvel::FileForm::Save);
     if (!path) {
         return 1;
     }
@@ -599,7 +630,7 @@ int IctView::menuSave() {
         }
         return 1;
     }
-    std::optional<std::string> path = chooseFile("IC Type File Save As");
+    std::optional<std::string> path = chooseFile("IC Type File Save As", tarvel::FileForm::Save);
     if (path) {
         saveAs(*path);
     }
@@ -612,7 +643,7 @@ int IctView::menuSaveAs() {
     if (!canvas) {
         return 0;
     }
-    std::optional<std::string> path = chooseFile("IC Type File Save As");
+    std::optional<std::string> path = chooseFile("IC Type File Save As", tarvel::FileForm::Save);
     if (path) {
         saveAs(*path);
     }
@@ -644,52 +675,52 @@ int IctView::menuExit() {
 // --- Editing modes, zoom, about ------------------------------------------------------------
 
 int IctView::menuAdd() {
-    editMode = 1;
+    editMode = EditMode::AddState;
     markMode();
     return 1;
 }
 
 int IctView::menuDelete() {
-    editMode = 2;
+    editMode = EditMode::DeleteState;
     markMode();
     return 1;
 }
 
 int IctView::menuConnect() {
-    editMode = 3;
-    turningPoints = 0;
+    editMode = EditMode::Connect;
+    turningPoints = false;
     markMode();
     return 1;
 }
 
 int IctView::tconnectCB() {
-    editMode = 3;
-    turningPoints = 1;
+    editMode = EditMode::Connect;
+    turningPoints = true;
     markMode();
     return 1;
 }
 
 int IctView::menuDeleteL() {
-    editMode = 4;
+    editMode = EditMode::DeleteLink;
     markMode();
     return 1;
 }
 
 int IctView::menuAttrib() {
-    editMode = 5;
+    editMode = EditMode::StateInfo;
     markMode();
     return 1;
 }
 
 int IctView::setAttribCB() {
-    editMode = 5;
+    editMode = EditMode::StateInfo;
     showStatus("Specify State Attributes");
     markMode();
     return 1;
 }
 
 int IctView::specifyTransCB() {
-    editMode = 8;
+    editMode = EditMode::SpecifyTransition;
     showStatus("Specify Transition Information");
     markMode();
     return 1;
@@ -698,7 +729,7 @@ int IctView::specifyTransCB() {
 // The factor is kept as a whole number of fifths, so rounding never lets it drift off the ten
 // values 0.2 ... 2.0 or past their bounds.
 int IctView::zoomInCB() {
-    editMode = 6;
+    editMode = EditMode::ZoomIn;
     const long steps = std::lround(zoom * zoomSteps);
     if (steps < zoomMaxSteps) {
         zoom = static_cast<float>(steps + 1) / zoomSteps;
@@ -709,7 +740,7 @@ int IctView::zoomInCB() {
 }
 
 int IctView::zoomOutCB() {
-    editMode = 7;
+    editMode = EditMode::ZoomOut;
     const long steps = std::lround(zoom * zoomSteps);
     if (steps > zoomMinSteps) {
         zoom = static_cast<float>(steps - 1) / zoomSteps;
@@ -721,16 +752,22 @@ int IctView::zoomOutCB() {
 
 void IctView::markMode() {
     // Left-bar slot, the mode it selects and, for the connect modes, the turning-point flag.
+    enum class Turning { Any, Off, On };
     struct ModeButton {
         std::size_t slot;
-        int16_t mode;
-        int16_t turning;  // -1: any
+        EditMode mode;
+        Turning turning;
     };
-    static constexpr ModeButton modeButtons[] = {{0, 1, -1}, {1, 3, 0},  {2, 3, 1}, {3, 4, -1},
-                                                 {4, 5, -1}, {5, 8, -1}, {6, 2, -1}};
+    static constexpr ModeButton modeButtons[] = {
+        {0, EditMode::AddState, Turning::Any},   {1, EditMode::Connect, Turning::Off},
+        {2, EditMode::Connect, Turning::On},     {3, EditMode::DeleteLink, Turning::Any},
+        {4, EditMode::StateInfo, Turning::Any},  {5, EditMode::SpecifyTransition, Turning::Any},
+        {6, EditMode::DeleteState, Turning::Any}};
     for (const ModeButton& b : modeButtons) {
         if (QAction* a = editButtons[b.slot]) {
-            a->setChecked(editMode == b.mode && (b.turning < 0 || turningPoints == b.turning));
+            const bool turningMatches =
+                b.turning == Turning::Any || turningPoints == (b.turning == Turning::On);
+            a->setChecked(editMode == b.mode && turningMatches);
         }
     }
 }

@@ -12,6 +12,7 @@
 
 #include "dialogs/itemkind.h"
 #include "editor/editorhost.h"
+#include "project/prompts.h"
 
 class ChecksController;
 class QAction;
@@ -33,14 +34,14 @@ public:
     void showStatus(const std::string& text) override;
 
     // What the canvas asks of its host: the settings below, and the dialogs on what it hit.
-    EditMode editingMode() const override { return static_cast<EditMode>(editMode); }
-    bool drawsTurningPoints() const override { return turningPoints == 1; }
+    EditMode editingMode() const override { return editMode; }
+    bool drawsTurningPoints() const override { return turningPoints; }
     float zoomFactor() const override { return zoom; }
     void openStateInfo(int16_t stateIndex) override;
     void openTransitions(int16_t connectionIndex) override;
     // The status bar's text as shown, in UTF-8 (empty without a status bar).
     std::string statusText() const;
-    int16_t getTurningPoints() const { return turningPoints; }
+    bool getTurningPoints() const { return turningPoints; }
 
     // The window's size when it opens.
     static constexpr int startWidth = 900;
@@ -94,8 +95,8 @@ public:
     float zoom = 1.0f;  // 0.2 to 2.0 in steps of 0.2
     QToolBar* bottomBar = nullptr;
     int16_t editButtonCount = 0;
-    int16_t editMode = 0;       // 1..8 select an editing mode; anything else does nothing
-    int16_t turningPoints = 0;  // mode 3: 1 draws through turning points
+    EditMode editMode = EditMode::None;  // what a press on the canvas does
+    bool turningPoints = false;          // mode Connect: draw through turning points
     std::array<QAction*, 10> editButtons{};
     std::array<QAction*, 10> commandButtons{};  // slots 8 and 9 stay empty
     QToolBar* editBar = nullptr;
@@ -119,7 +120,8 @@ private:
     void buildChildren();
     QToolBar* makeBar(const char* name, Qt::ToolBarArea area, Qt::Orientation orientation);
     // The file dialog step: the chosen path, or nothing when the user cancelled.
-    std::optional<std::string> chooseFile(const std::string& title);
+    std::optional<std::string> chooseFile(const std::string& title,
+                                          tarvel::FileForm form = tarvel::FileForm::Open);
     // Gives the diagram its path (lastDir, title, file name) and writes it; false after an
     // error box.
     bool saveAs(const std::string& path);

@@ -74,6 +74,17 @@ WaitEnd waitForMarker(const fs::path& marker, QWidget* parent) {
 
 bool simulationRunning = false;
 
+// The settings of ./tvl.ini; false after an "Error" box when the file is there but cannot be
+// read, so that no command runs on defaults the user did not choose.
+bool readSettings(SimulationSettings& settings) {
+    std::string error;
+    if (readSimulationSettings(settings, error)) {
+        return true;
+    }
+    tarvel::prompts().message("Error", error, tarvel::Icon::Error);
+    return false;
+}
+
 // A missing IC manager whose file name is aic (the default ".\aic") is run as the reference IC
 // manager installed beside the editor, so that Simulate works out of the box. A program that
 // exists is always run as named.
@@ -104,7 +115,11 @@ int runExportCommand(const CommandWindow& window) {
 }
 
 int runCompileCommand(const CommandWindow& window) {
-    const std::string inputDir = icManagerDirectory(readSimulationSettings());
+    SimulationSettings settings;
+    if (!readSettings(settings)) {
+        return 0;
+    }
+    const std::string inputDir = icManagerDirectory(settings);
     std::optional<int> result =
         runCompileInput(window.widget, tarvel::storedPath(tarvel::formedPath(inputDir, "ic.dat")));
     if (!result || *result == CompileInputDlg::Cancelled) {
@@ -113,7 +128,10 @@ int runCompileCommand(const CommandWindow& window) {
     if (window.showStatus) {
         window.showStatus("Compile IC manager...");
     }
-    const std::string dir = icManagerDirectory(readSimulationSettings());
+    if (!readSettings(settings)) {
+        return 0;
+    }
+    const std::string dir = icManagerDirectory(settings);
     std::error_code ec;
     const fs::path callerDir = fs::current_path(ec);
     // Its result is not examined: the hand-over box is shown all the same.
@@ -133,7 +151,10 @@ int runSimulateCommand(const CommandWindow& window) {
     if (window.showStatus) {
         window.showStatus("Execute an IC manager...");
     }
-    const SimulationSettings settings = readSimulationSettings();
+    SimulationSettings settings;
+    if (!readSettings(settings)) {
+        return 0;
+    }
     const std::string dir = icManagerDirectory(settings);
     std::error_code ec;
     const fs::path callerDir = fs::current_path(ec);

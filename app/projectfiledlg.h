@@ -13,6 +13,9 @@ class QListWidget;
 class ProjectFileDlg : public tarvel::ResourceDialog {
     Q_OBJECT
 public:
+    // Registers the class and its callbacks on first use; answers the class name.
+    static const QString& registeredClass();
+
     // Reads the project file of the current settings and fills the list; loaded() tells whether
     // the dialog can be run.
     explicit ProjectFileDlg(QWidget* parent);

@@ -20,6 +20,9 @@ class QListWidget;
 class InMessDlg : public tarvel::ResourceDialog {
     Q_OBJECT
 public:
+    // Registers the class and its callbacks on first use; answers the class name.
+    static const QString& registeredClass();
+
     // ok := 1 when the form "InMD" was loaded. The dialog edits a copy of trans.
     InMessDlg(QWidget* parent, int16_t& ok, const OneTrans& trans);
 
@@ -45,7 +48,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    static const QString& registeredClass();
     QListWidget* list(const char* name) const;
     // The line the message fields make, under Add's checks; empty (after the report) if refused.
     std::optional<std::string> messageLine();

@@ -5,16 +5,17 @@
 #include <unordered_set>
 
 #include "dialogs/dialogtexts.h"
+#include "model/classtable.h"
 #include "model/ictmodel.h"
 #include "platform/latin1.h"
 
 namespace {
 
-const ItemList& itemsOf(const OneTrans& trans, int16_t kind) {
+const ItemList& itemsOf(const OneTrans& trans, ItemKind kind) {
     switch (kind) {
-        case 1:
+        case ItemKind::OutputMessages:
             return trans.outMessages;
-        case 2:
+        case ItemKind::Actions:
             return trans.actions;
         default:
             return trans.inMessages;
@@ -23,8 +24,17 @@ const ItemList& itemsOf(const OneTrans& trans, int16_t kind) {
 
 }  // namespace
 
-InMsTbl::InMsTbl(const IctModel& model, int16_t kind, QObject* parent)
-    : QAbstractTableModel(parent), kind(std::clamp<int16_t>(kind, 0, 2)) {
+const QString& InMsTbl::registeredClass() {
+    static const QString name = [] {
+        ClassTable::registerClass("InMsTbl", "QAbstractTableModel");
+        return QStringLiteral("InMsTbl");
+    }();
+    return name;
+}
+
+InMsTbl::InMsTbl(const IctModel& model, ItemKind kind, QObject* parent)
+    : QAbstractTableModel(parent), kind(kind) {
+    registeredClass();
     // Names met so far, so that a diagram of 32767 names is listed without comparing each
     // with every row before it.
     std::unordered_set<std::string_view> known;
@@ -106,7 +116,7 @@ QVariant InMsTbl::headerData(int section, Qt::Orientation orientation, int role)
             return {};
         }
         if (role == Qt::DisplayRole) {
-            return QString::fromLatin1(dialogtext::columnHeaders[kind][section]);
+            return QString::fromLatin1(dialogtext::columnHeaders[static_cast<int>(kind)][section]);
         }
         if (role == Qt::TextAlignmentRole) {
             return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));

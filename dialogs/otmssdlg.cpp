@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
-#include <mutex>
 #include <string>
 
 #include "dialogs/dialoglines.h"
 #include "dialogs/dialogtexts.h"
+#include "model/classtable.h"
 #include "model/hooks.h"
 #include "model/onetrans.h"
 #include "model/wordreader.h"
@@ -23,11 +23,26 @@ using namespace tarvel;
 
 namespace {
 
-// Type 0 sends to the IC id typed by the user; types 1 to 5 to the code 1 - type.
-constexpr int broadcastType = 2;
+// The entries of "mtypeCombo", by index. ExistingIc sends to the IC id the user types; the five
+// delivery types store their code, 1 - type, in place of the id.
+enum class MessageType : int {
+    ExistingIc = 0,
+    NewIc = 1,
+    Broadcast = 2,  // chosen when the dialog opens
+    Contention = 3,
+    SelectedBroadcast = 4,
+    SelectedContention = 5,
+};
 
-int typeOfId(int id) {
-    return id >= -4 && id <= 0 ? 1 - id : 0;
+constexpr int deliveryCode(MessageType type) {
+    return 1 - static_cast<int>(type);
+}
+
+// An id among the delivery codes reads back as its type, any other as ExistingIc.
+MessageType typeOfId(int id) {
+    const bool coded = id >= deliveryCode(MessageType::SelectedContention) &&
+                       id <= deliveryCode(MessageType::NewIc);
+    return coded ? static_cast<MessageType>(1 - id) : MessageType::ExistingIc;
 }
 
 int numberWord(const std::string& word) {
@@ -37,21 +52,23 @@ int numberWord(const std::string& word) {
 }  // namespace
 
 const QString& OutMessDlg::registeredClass() {
-    static const QString name = QStringLiteral("OutMessDlg");
-    static std::once_flag once;
-    std::call_once(once, [] {
-        CallbackTable::add<OutMessDlg>(name, "changeMsgType", &OutMessDlg::changeMsgType);
-        CallbackTable::add<OutMessDlg>(name, "addMsg", &OutMessDlg::addMsg);
-        CallbackTable::add<OutMessDlg>(name, "replaceMsg", &OutMessDlg::replaceMsg);
-        CallbackTable::add<OutMessDlg>(name, "deleteMsg", &OutMessDlg::deleteMsg);
-        CallbackTable::add<OutMessDlg>(name, "msgSelected", &OutMessDlg::msgSelected);
-        CallbackTable::add<OutMessDlg>(name, "addAction", &OutMessDlg::addAction);
-        CallbackTable::add<OutMessDlg>(name, "replaceAction", &OutMessDlg::replaceAction);
-        CallbackTable::add<OutMessDlg>(name, "deleteAction", &OutMessDlg::deleteAction);
-        CallbackTable::add<OutMessDlg>(name, "actSelected", &OutMessDlg::actSelected);
-        CallbackTable::add<OutMessDlg>(name, "okClicked", &OutMessDlg::okClicked);
-        CallbackTable::add<OutMessDlg>(name, "cancelClicked", &OutMessDlg::cancelClicked);
-    });
+    // Both tables, once, before the first form binds its controls.
+    static const QString name = [] {
+        const QString n = QStringLiteral("OutMessDlg");
+        ClassTable::registerClass("OutMessDlg", "QDialog");
+        CallbackTable::add<OutMessDlg>(n, "changeMsgType", &OutMessDlg::changeMsgType);
+        CallbackTable::add<OutMessDlg>(n, "addMsg", &OutMessDlg::addMsg);
+        CallbackTable::add<OutMessDlg>(n, "replaceMsg", &OutMessDlg::replaceMsg);
+        CallbackTable::add<OutMessDlg>(n, "deleteMsg", &OutMessDlg::deleteMsg);
+        CallbackTable::add<OutMessDlg>(n, "msgSelected", &OutMessDlg::msgSelected);
+        CallbackTable::add<OutMessDlg>(n, "addAction", &OutMessDlg::addAction);
+        CallbackTable::add<OutMessDlg>(n, "replaceAction", &OutMessDlg::replaceAction);
+        CallbackTable::add<OutMessDlg>(n, "deleteAction", &OutMessDlg::deleteAction);
+        CallbackTable::add<OutMessDlg>(n, "actSelected", &OutMessDlg::actSelected);
+        CallbackTable::add<OutMessDlg>(n, "okClicked", &OutMessDlg::okClicked);
+        CallbackTable::add<OutMessDlg>(n, "cancelClicked", &OutMessDlg::cancelClicked);
+        return n;
+    }();
     return name;
 }
 
@@ -65,7 +82,7 @@ OutMessDlg::OutMessDlg(QWidget* parent, int16_t& ok, const OneTrans& trans)
     for (int i = 0; i < static_cast<int>(std::size(dialogtext::messageTypes)); ++i) {
         types->insertItem(i, QString::fromLatin1(dialogtext::messageTypes[i]));
     }
-    types->setCurrentIndex(broadcastType);
+    types->setCurrentIndex(static_cast<int>(MessageType::Broadcast));
     QLineEdit* icid = edit("icidEdit");
     icid->setText(QStringLiteral("-1"));
     icid->setEnabled(false);
@@ -138,7 +155,7 @@ int OutMessDlg::changeMsgType() {
 }
 
 void OutMessDlg::showTypeInIdField() {
-    const int v = 1 - combo("mtypeCombo")->currentIndex();
+    const int v = deliveryCode(static_cast<MessageType>(combo("mtypeCombo")->currentIndex()));
     QLineEdit* icid = edit("icidEdit");
     if (v > 0) {
         icid->setEnabled(true);
@@ -264,7 +281,7 @@ int OutMessDlg::msgSelected() {
     setField(*edit("icnameEdit"), parts->words[2]);
     setField(*edit("paramEdit"), parts->rest);
     // Set from code, so changeMsgType does not run: the IC id field keeps its enabled state.
-    combo("mtypeCombo")->setCurrentIndex(typeOfId(icId));
+    combo("mtypeCombo")->setCurrentIndex(static_cast<int>(typeOfId(icId)));
     combo("fuzzyCombo")->setCurrentIndex(numberWord(parts->words[4]));
     messageFields->markFilled();
     return 1;

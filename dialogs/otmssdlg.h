@@ -23,6 +23,9 @@ class QListWidget;
 class OutMessDlg : public tarvel::ResourceDialog {
     Q_OBJECT
 public:
+    // Registers the class and its callbacks on first use; answers the class name.
+    static const QString& registeredClass();
+
     // ok := 1 when the form "OutMD" was loaded. The dialog edits a copy of trans.
     OutMessDlg(QWidget* parent, int16_t& ok, const OneTrans& trans);
 
@@ -49,7 +52,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    static const QString& registeredClass();
     QListWidget* list(const char* name) const;
     QLineEdit* edit(const char* name) const;
     QComboBox* combo(const char* name) const;

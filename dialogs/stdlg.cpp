@@ -4,12 +4,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSignalBlocker>
-#include <mutex>
 
 #include "dialogs/dialoglines.h"
 #include "dialogs/dialogtexts.h"
 #include "dialogs/transitioncommands.h"
 #include "editor/diagramdocument.h"
+#include "model/classtable.h"
 #include "model/connection.h"
 #include "model/hooks.h"
 #include "platform/callbacktable.h"
@@ -24,18 +24,20 @@ QString entryLabel(const char* prefix, int number) {
 }  // namespace
 
 const QString& STDlg::registeredClass() {
-    static const QString name = QStringLiteral("STDlg");
-    static std::once_flag once;
-    std::call_once(once, [] {
+    // Both tables, once, before the first form binds its controls.
+    static const QString name = [] {
+        const QString n = QStringLiteral("STDlg");
+        ClassTable::registerClass("STDlg", "QDialog");
         using tarvel::CallbackTable;
-        CallbackTable::add<STDlg>(name, "okBtn", &STDlg::okBtn);
-        CallbackTable::add<STDlg>(name, "cancelBtn", &STDlg::cancelBtn);
-        CallbackTable::add<STDlg>(name, "selectItem", &STDlg::selectItem);
-        CallbackTable::add<STDlg>(name, "addItem", &STDlg::addItem);
-        CallbackTable::add<STDlg>(name, "deleteItem", &STDlg::deleteItem);
-        CallbackTable::add<STDlg>(name, "inMsgClicked", &STDlg::inMsgClicked);
-        CallbackTable::add<STDlg>(name, "outMsgClicked", &STDlg::outMsgClicked);
-    });
+        CallbackTable::add<STDlg>(n, "okBtn", &STDlg::okBtn);
+        CallbackTable::add<STDlg>(n, "cancelBtn", &STDlg::cancelBtn);
+        CallbackTable::add<STDlg>(n, "selectItem", &STDlg::selectItem);
+        CallbackTable::add<STDlg>(n, "addItem", &STDlg::addItem);
+        CallbackTable::add<STDlg>(n, "deleteItem", &STDlg::deleteItem);
+        CallbackTable::add<STDlg>(n, "inMsgClicked", &STDlg::inMsgClicked);
+        CallbackTable::add<STDlg>(n, "outMsgClicked", &STDlg::outMsgClicked);
+        return n;
+    }();
     return name;
 }
 

@@ -19,6 +19,9 @@ class QListWidget;
 class STDlg : public tarvel::ResourceDialog {
     Q_OBJECT
 public:
+    // Registers the class and its callbacks on first use; answers the class name.
+    static const QString& registeredClass();
+
     // ok := 1 when the form "STranD" was loaded. A missing state id (a connection of a damaged
     // file) leaves its field empty. connection is the position of the connection in the
     // document's diagram.
@@ -39,7 +42,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    static const QString& registeredClass();
     QListWidget* transitionList() const;
     // The connection's transitions; null when connection names none (an internal error).
     const std::vector<std::unique_ptr<OneTrans>>* transitions() const;

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "editor/diagramdocument.h"
+#include "model/classtable.h"
 #include "model/hooks.h"
 #include "model/state.h"
 #include "platform/callbacktable.h"
@@ -13,21 +14,20 @@
 #include "platform/modal.h"
 #include "project/prompts.h"
 
-namespace {
-
-const char* registered() {
-    static const bool done = [] {
-        tarvel::CallbackTable::add<SInfoDlg>("SInfoDlg", "okPressed", &SInfoDlg::okPressed);
-        tarvel::CallbackTable::add<SInfoDlg>("SInfoDlg", "cancelPressed", &SInfoDlg::cancelPressed);
-        return true;
+const QString& SInfoDlg::registeredClass() {
+    // Both tables, once, before the first form binds its controls.
+    static const QString name = [] {
+        const QString n = QStringLiteral("SInfoDlg");
+        ClassTable::registerClass("SInfoDlg", "QDialog");
+        tarvel::CallbackTable::add<SInfoDlg>(n, "okPressed", &SInfoDlg::okPressed);
+        tarvel::CallbackTable::add<SInfoDlg>(n, "cancelPressed", &SInfoDlg::cancelPressed);
+        return n;
     }();
-    return done ? "StateInfo" : nullptr;
+    return name;
 }
 
-}  // namespace
-
 SInfoDlg::SInfoDlg(QWidget* parent, int16_t& ok, int16_t shownId)
-    : tarvel::ResourceDialog(parent, QString::fromLatin1(registered()), "SInfoDlg"), id(shownId) {
+    : tarvel::ResourceDialog(parent, QStringLiteral("StateInfo"), registeredClass()), id(shownId) {
     ok = loaded() ? 1 : 0;
     if (!ok) {
         return;

@@ -14,6 +14,9 @@ class QLineEdit;
 class SInfoDlg : public tarvel::ResourceDialog {
     Q_OBJECT
 public:
+    // Registers the class and its callbacks on first use; answers the class name.
+    static const QString& registeredClass();
+
     // ok: 1 when the resource "StateInfo" was loaded (the caller runs the dialog only then).
     SInfoDlg(QWidget* parent, int16_t& ok, int16_t shownId);
 

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 
+#include "model/classtable.h"
 #include "model/hooks.h"
 #include "model/ictmodel.h"
 #include "project/prompts.h"
@@ -39,7 +40,16 @@ std::string number(int v) {
 
 }  // namespace
 
+const QString& WorkView::registeredClass() {
+    static const QString name = [] {
+        ClassTable::registerClass("WorkView", "QAbstractScrollArea");
+        return QStringLiteral("WorkView");
+    }();
+    return name;
+}
+
 WorkView::WorkView(EditorHost& host, QWidget* parent) : QAbstractScrollArea(parent), host(host) {
+    registeredClass();
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()}) {
@@ -345,7 +355,7 @@ void WorkView::mouseDoubleClickEvent(QMouseEvent* e) {
         return;  // in every other mode the press before it has done the work
     }
     if (!withTurningPoints()) {
-        horizontalLeg = 1;
+        horizontalLeg = true;
     } else if (connectionInProgress()) {
         finishOrthogonal(toDiagram(e->position().toPoint()));
     }
@@ -424,7 +434,7 @@ int WorkView::startConnection(Point p, bool straight) {
         return 0;
     }
     if (straight) {
-        horizontalLeg = 1;
+        horizontalLeg = true;
     }
     status("Connect: Making Connection...");
     sourceState = hitState;
@@ -440,7 +450,7 @@ int WorkView::fixTurningPoint() {
     if (endX == -1 || endY == -1) {
         return 0;  // the pointer has not moved: there is no point to fix yet
     }
-    horizontalLeg = static_cast<int16_t>(1 - horizontalLeg);
+    horizontalLeg = !horizontalLeg;
     turnPoints.push_back({endX, endY});
     band = std::make_pair(turnPoints.back(), turnPoints.back());
     return 1;
@@ -461,7 +471,7 @@ void WorkView::trackOrthogonal(Point q) {
         return;
     }
     const Point last = turnPoints.back();
-    const Point end = horizontalLeg == 1 ? Point{q.x, last.y} : Point{last.x, q.y};
+    const Point end = horizontalLeg ? Point{q.x, last.y} : Point{last.x, q.y};
     endX = end.x;
     endY = end.y;
     setBand(last, end);
@@ -508,7 +518,7 @@ int WorkView::finishOrthogonal(Point d) {
     turnPoints.clear();
     resetConnection();
     repaintAll();
-    horizontalLeg = 1;
+    horizontalLeg = true;
     return added ? 1 : 0;
 }
 

@@ -34,6 +34,9 @@ class State;
 class WorkView : public QAbstractScrollArea {
     Q_OBJECT
 public:
+    // Registers the class on first use; answers the class name.
+    static const QString& registeredClass();
+
     // host must outlive the canvas.
     explicit WorkView(EditorHost& host, QWidget* parent = nullptr);
     ~WorkView() override;
@@ -121,7 +124,7 @@ private:
     QRect segmentPixels(Point a, Point b) const;
     void updateState(const State& state);
 
-    int16_t horizontalLeg = 1;      // next leg of a routed connection: 1 horizontal, 0 vertical
+    bool horizontalLeg = true;      // next leg of a routed connection: horizontal, else vertical
     std::vector<Point> turnPoints;  // points of the connection being drawn, in order
     int16_t lastStateId = 0;
     int16_t startX = -1;

@@ -132,7 +132,7 @@ bool ArchiveReader::getObject(ArchiveObject& object) {
                 line.remove_suffix(1);
             }
             const ClassEntry* entry = ClassTable::find(line);
-            if (!entry) {
+            if (!entry || !entry->readable()) {
                 fail("VArchiver: The class " + std::string(line) + " is unknown.");
                 return false;
             }

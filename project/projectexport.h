@@ -32,6 +32,7 @@ struct ProjectDiagrams {
     std::vector<std::size_t> wordOf;                // loaded[i] came from words[wordOf[i]]
     std::vector<std::string> notLoaded;             // the words that could not be loaded, as formed
     std::vector<std::string> loadErrors;            // why, one per notLoaded
+    std::string unreadable;  // proj.ini is there but cannot be read: why (nothing is loaded)
 };
 ProjectDiagrams loadProjectDiagrams(const std::string& icManagerDir);
 

@@ -14,6 +14,8 @@ namespace tarvel {
 enum class Answer { Ok, Yes, No, Cancel };
 enum class Buttons { Ok, YesNo, YesNoCancel };
 enum class Icon { None, Information, Question, Warning, Error };
+// The file dialog's two forms: Open takes any name; Save asks before it names a file that exists.
+enum class FileForm { Open, Save };
 
 class Prompts {
 public:
@@ -24,11 +26,13 @@ public:
     // A question box; returns the button pressed (Cancel / No when the box is closed otherwise).
     virtual Answer ask(const std::string& caption, const std::string& text, Buttons buttons,
                        Answer defaultAnswer, Icon icon = Icon::Question) = 0;
-    // The file-select dialog in its open-file form, starting in dir; the chosen file need not
-    // exist. The full path, or nothing when the user cancels.
+    // The file-select dialog, starting in dir; the chosen file need not exist. The save form
+    // asks before it answers a file that exists. The full path, or nothing when the user
+    // cancels.
     virtual std::optional<std::string> chooseFile(const std::string& title, const std::string& dir,
                                                   const std::string& initialName,
-                                                  const std::string& filter) = 0;
+                                                  const std::string& filter,
+                                                  FileForm form = FileForm::Open) = 0;
 };
 
 // The prompts in force. Without one installed, messages go to stderr as "<caption>: <text>"
@@ -47,15 +51,16 @@ public:
         Buttons buttons = Buttons::Ok;
         Answer defaultAnswer = Answer::Ok;
         Icon icon = Icon::None;
-        std::string dir;  // file dialogs: the directory it opened in
+        std::string dir;                 // file dialogs: the directory it opened in
+        FileForm form = FileForm::Open;  // file dialogs: the form shown
     };
 
     void message(const std::string& caption, const std::string& text, Icon icon) override;
     Answer ask(const std::string& caption, const std::string& text, Buttons buttons,
                Answer defaultAnswer, Icon icon) override;
     std::optional<std::string> chooseFile(const std::string& title, const std::string& dir,
-                                          const std::string& initialName,
-                                          const std::string& filter) override;
+                                          const std::string& initialName, const std::string& filter,
+                                          FileForm form = FileForm::Open) override;
 
     // Answers for the next questions, in order; an empty script answers with the default.
     std::deque<Answer> answers;

@@ -2,11 +2,13 @@
 // for "_end" with the application usable, Cancel, and the output in the text browser.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <QApplication>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -175,5 +177,18 @@ TEST_F(Simulate, StaleMarkerThatCannotBeDeletedIsReportedBeforeAnythingStarts) {
     EXPECT_EQ(boxes(), std::vector<std::string>{"Error|Cannot delete the file " +
                                                 canonical(dir.path()) + "/_end."});
     EXPECT_FALSE(exists("args.log"));
+    EXPECT_EQ(browsers, 0);
+}
+
+TEST_F(Simulate, ASettingsFileThatCannotBeReadStopsSimulateAndCompile) {
+    writeScript("aic", icManager);
+    writeScript("icc.pif", "touch icc.log\n");
+    ASSERT_EQ(::mkfifo("tvl.ini", 0666), 0);  // unreadable for root too
+    EXPECT_EQ(simulate(), 0);
+    EXPECT_EQ(runCompileCommand(window), 0);
+    const std::string why = "Error|Cannot read the file ./tvl.ini: not a regular file.";
+    EXPECT_EQ(boxes(), (std::vector<std::string>{why, why}));
+    EXPECT_FALSE(exists("args.log"));
+    EXPECT_FALSE(exists("icc.log"));
     EXPECT_EQ(browsers, 0);
 }
