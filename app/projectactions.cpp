@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QTimer>
@@ -14,6 +15,7 @@
 #include "app/projecttexts.h"
 #include "app/simulationsetup.h"
 #include "editor/textbrowse.h"
+#include "platform/latin1.h"
 #include "platform/launcher.h"
 #include "platform/modal.h"
 #include "project/paths.h"
@@ -37,7 +39,7 @@ enum class WaitEnd { Finished, Cancelled, Closed };
 
 // Waits until marker exists, keeping the application usable: a local event loop woken by a
 // timer, and a progress window whose Cancel ends the wait. Closed: the loop was ended from
-// outside (the application is quitting), and the parent may be gone.
+// outside (the application is quitting) or the window went with its parent, which may be gone.
 WaitEnd waitForMarker(const fs::path& marker, QWidget* parent) {
     std::error_code ec;
     if (fs::exists(marker, ec)) {
@@ -55,6 +57,12 @@ WaitEnd waitForMarker(const fs::path& marker, QWidget* parent) {
         end = WaitEnd::Cancelled;
         loop.quit();
     });
+    bool waiting = true;
+    QObject::connect(progress, &QObject::destroyed, &loop, [&] {
+        if (waiting) {
+            loop.quit();  // the main window was destroyed under the wait
+        }
+    });
     QTimer timer;
     timer.setInterval(pollMilliseconds);
     QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
@@ -67,6 +75,7 @@ WaitEnd waitForMarker(const fs::path& marker, QWidget* parent) {
     timer.start();
     progress->show();
     loop.exec();
+    waiting = false;
     timer.stop();
     delete progress.data();
     return end;
@@ -176,8 +185,22 @@ int runSimulateCommand(const CommandWindow& window) {
                                   tarvel::Icon::Error);
         return 0;
     }
-    if (!tarvel::startCommand(commandLine, runDir.string(), callerDir.string())) {
-        tarvel::prompts().message("Error", executeErrorText, tarvel::Icon::Error);
+    // A group of its own: a cancelled run is stopped with everything it started, so that its
+    // late "_end" cannot end the next run's wait with this run's output.
+    const long manager =
+        tarvel::startCommandGroup(commandLine, runDir.string(), callerDir.string());
+    if (manager == 0) {
+        const std::vector<std::string> words = tarvel::splitCommandLine(settings.icManager);
+        std::string where = runDir.lexically_normal().string();
+        if (where.size() > 1 && where.back() == '/') {
+            where.pop_back();
+        }
+        tarvel::prompts().message(
+            "Error",
+            executeErrorText + std::string("\n") +
+                notStartedText(words.empty() ? std::string() : words.front(),
+                               tarvel::fromQString(QFile::decodeName(where.c_str()))),
+            tarvel::Icon::Error);
         return 0;
     }
 
@@ -185,7 +208,16 @@ int runSimulateCommand(const CommandWindow& window) {
     simulationRunning = true;
     WaitEnd end = waitForMarker(marker, window.widget);
     simulationRunning = false;
-    if (end != WaitEnd::Finished || (window.widget && !parent)) {
+    if (end != WaitEnd::Finished) {
+        // Cancel, or the application ends (Exit) while the run still waits.
+        tarvel::stopCommandGroup(manager);
+        if (end == WaitEnd::Cancelled && window.showStatus && (!window.widget || parent)) {
+            window.showStatus(cancelledText);
+        }
+        return 0;
+    }
+    tarvel::commandGroupRunning(manager);  // reaps it when it has ended already
+    if (window.widget && !parent) {
         return 0;
     }
     // The browser shows the file under its own name, as read in the IC manager directory.

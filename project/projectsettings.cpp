@@ -23,7 +23,10 @@ bool readSimulationSettings(SimulationSettings& settings, std::string& error) {
 }
 
 std::string icManagerDirectory(const SimulationSettings& settings) {
-    return tarvel::directoryPart(settings.icManager);
+    // Double quotes group a program path with blanks ("./my dir/aic"); they name no directory.
+    std::string program = settings.icManager;
+    std::erase(program, '"');
+    return tarvel::directoryPart(program);
 }
 
 std::string projectFilePath(const std::string& icManagerDir) {

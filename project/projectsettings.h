@@ -27,7 +27,8 @@ struct SimulationSettings {
 SimulationSettings readSimulationSettings();
 
 // The IC manager directory: the directory part of IC_Manager ("." for the default ".\aic"), a
-// stored (Latin-1) text like the setting.
+// stored (Latin-1) text like the setting. Double quotes, which group a program path with blanks,
+// are no part of it.
 std::string icManagerDirectory(const SimulationSettings& settings);
 
 // The project file of an IC manager directory, as the path opened here.
