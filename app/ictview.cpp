@@ -12,6 +12,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QToolBar>
@@ -46,6 +49,8 @@
 #include "platform/resourcefile.h"
 #include "project/paths.h"
 #include "project/prompts.h"
+#include "render/diagrampainter.h"
+#include "render/picturewriter.h"
 
 namespace {
 
@@ -284,6 +289,7 @@ void IctView::buildChildren() {
     }
     setAccessibleNames();
     addFileMenuItems();
+    addViewMenuItems();
 
     showStatus("Status Bar: Ready  ");
 }
@@ -401,11 +407,80 @@ void IctView::addFileMenuItems() {
             before = i > 0 && items[i - 1]->isSeparator() ? items[i - 1] : exitItem;
         }
     }
+    fileMenu->insertSeparator(before);
+    QAction* exportItem = new QAction(QStringLiteral("&Export Picture..."), fileMenu);
+    exportItem->setObjectName(QStringLiteral("exportPicture"));
+    connect(exportItem, &QAction::triggered, this, &IctView::exportPicture);
+    QAction* printItem = new QAction(QStringLiteral("&Print..."), fileMenu);
+    printItem->setObjectName(QStringLiteral("printDiagram"));
+    printItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    connect(printItem, &QAction::triggered, this, &IctView::printDiagram);
+    fileMenu->insertActions(before, {exportItem, printItem});
+    fileMenu->insertSeparator(before);
     recentMenu = new QMenu(QStringLiteral("Recent &Files"), fileMenu);
     recentMenu->setObjectName(QStringLiteral("recentMenu"));
-    fileMenu->insertSeparator(before);
     fileMenu->insertMenu(before, recentMenu);
     rebuildRecentMenu();
+}
+
+void IctView::addViewMenuItems() {
+    QMenu* viewMenu = mainMenu->findChild<QMenu*>(QStringLiteral("viewMenu"));
+    if (!viewMenu) {
+        return;
+    }
+    QAction* fit = viewMenu->addAction(QStringLiteral("Zoom to &Fit"));
+    fit->setObjectName(QStringLiteral("zoomToFit"));
+    fit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_9));
+    connect(fit, &QAction::triggered, this, &IctView::zoomToFit);
+    QAction* actual = viewMenu->addAction(QStringLiteral("&Actual Size"));
+    actual->setObjectName(QStringLiteral("actualSize"));
+    actual->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+    connect(actual, &QAction::triggered, this, &IctView::actualSize);
+    viewMenu->addSeparator();
+    const struct {
+        const char* name;
+        const char* text;
+        bool DrawOptions::*flag;
+    } options[] = {
+        {"arrowheads", "Arrow&heads", &DrawOptions::arrowheads},
+        {"transitionLabels", "Transition &Labels", &DrawOptions::transitionLabels},
+        {"smoothDrawing", "&Smooth Drawing", &DrawOptions::smooth},
+        {"darkPaletteColours", "Lighter Colours on &Dark Backgrounds",
+         &DrawOptions::darkPaletteColours},
+    };
+    const DrawOptions remembered = viewOptions();
+    for (const auto& o : options) {
+        QAction* item = viewMenu->addAction(QString::fromLatin1(o.text));
+        item->setObjectName(QString::fromLatin1(o.name));
+        item->setCheckable(true);
+        item->setChecked(remembered.*o.flag);
+        connect(item, &QAction::toggled, this, &IctView::viewOptionToggled);
+        viewOptionItems.push_back({item, o.flag});
+    }
+    canvas->setDrawOptions(remembered);
+}
+
+DrawOptions IctView::viewOptions() const {
+    const auto settings = tarvel::userSettings();
+    const DrawOptions on = DrawOptions::readable();
+    DrawOptions o;
+    o.arrowheads = settings->value(QStringLiteral("view/arrowheads"), on.arrowheads).toBool();
+    o.transitionLabels =
+        settings->value(QStringLiteral("view/transitionLabels"), on.transitionLabels).toBool();
+    o.smooth = settings->value(QStringLiteral("view/smoothDrawing"), on.smooth).toBool();
+    o.darkPaletteColours =
+        settings->value(QStringLiteral("view/darkPaletteColours"), on.darkPaletteColours).toBool();
+    return o;
+}
+
+void IctView::viewOptionToggled() {
+    DrawOptions o;
+    const auto settings = tarvel::userSettings();
+    for (const ViewOption& v : viewOptionItems) {
+        o.*v.flag = v.item->isChecked();
+        settings->setValue(QStringLiteral("view/") + v.item->objectName(), v.item->isChecked());
+    }
+    canvas->setDrawOptions(o);
 }
 
 QStringList IctView::recentFiles() const {
@@ -735,7 +810,7 @@ int IctView::zoomInCB() {
         zoom = static_cast<float>(steps + 1) / zoomSteps;
     }
     markMode();
-    repaintCanvas();
+    canvas->zoomChanged();
     return 1;
 }
 
@@ -746,7 +821,71 @@ int IctView::zoomOutCB() {
         zoom = static_cast<float>(steps - 1) / zoomSteps;
     }
     markMode();
-    repaintCanvas();
+    canvas->zoomChanged();
+    return 1;
+}
+
+void IctView::setZoomFactor(float z) {
+    zoom = z;
+    if (canvas) {
+        canvas->zoomChanged();
+    }
+}
+
+int IctView::zoomToFit() {
+    setZoomFactor(canvas->fittingZoom());
+    canvas->showWholeDiagram();
+    return 1;
+}
+
+int IctView::actualSize() {
+    setZoomFactor(1.0f);
+    return 1;
+}
+
+// --- Pictures and print --------------------------------------------------------------------
+
+int IctView::exportPicture() {
+    tarvel::ScopedWorkingDirectory guard;
+    if (!canvas) {
+        return 0;
+    }
+    const std::string name = canvas->getModel()->getFileName();
+    std::string initial = std::filesystem::path(name.empty() ? "diagram" : name).stem().string();
+    std::optional<std::string> path = tarvel::prompts().chooseFile(
+        "Export Picture", lastDir, initial + ".svg", "Pictures (*.svg *.png *.pdf)");
+    if (!path) {
+        return 1;
+    }
+    lastDir = directoryPart(*path);
+    // "name@2x.png": twice the size, as screens of twice the density name their pictures.
+    const bool twice = path->size() > 7 && path->compare(path->size() - 7, 7, "@2x.png") == 0;
+    std::string error;
+    if (!tarvel::writePicture(canvas->picturePainter(), *path, twice ? 2 : 1, error)) {
+        tarvel::prompts().message("Error", error, tarvel::Icon::Error);
+        return 0;
+    }
+    showStatus("Picture written: " + *path);
+    return 1;
+}
+
+int IctView::printDiagram() {
+    if (!canvas) {
+        return 0;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QStringLiteral("Tarvel diagram"));
+    const QRect box = canvas->picturePainter().bounds();
+    printer.setPageOrientation(box.width() > box.height() ? QPageLayout::Landscape
+                                                          : QPageLayout::Portrait);
+    QPrintPreviewDialog preview(&printer, this);
+    preview.setWindowTitle(QStringLiteral("Print Preview"));
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* device) {
+        QPainter painter(device);
+        const QRect page = device->pageLayout().paintRectPixels(device->resolution());
+        canvas->picturePainter().paintFitted(painter, QRectF(QPointF(0, 0), page.size()), 1e6);
+    });
+    tarvel::runModal(preview);
     return 1;
 }
 

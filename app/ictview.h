@@ -9,10 +9,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "dialogs/itemkind.h"
 #include "editor/editorhost.h"
 #include "project/prompts.h"
+#include "render/drawoptions.h"
 
 class ChecksController;
 class QAction;
@@ -37,6 +39,7 @@ public:
     EditMode editingMode() const override { return editMode; }
     bool drawsTurningPoints() const override { return turningPoints; }
     float zoomFactor() const override { return zoom; }
+    void setZoomFactor(float z) override;
     void openStateInfo(int16_t stateIndex) override;
     void openTransitions(int16_t connectionIndex) override;
     // The status bar's text as shown, in UTF-8 (empty without a status bar).
@@ -76,6 +79,14 @@ public:
     int inMsgListCB();
     int outMsgListCB();
     int actionListCB();
+    // Menu items of the desktop program (not in the callback table).
+    int exportPicture();  // File > Export Picture...: SVG, PNG ("@2x.png": twice the size), PDF
+    int printDiagram();   // File > Print...: Qt's preview, then its print dialog
+    int zoomToFit();      // View > Zoom to Fit: the largest zoom value that shows everything
+    int actualSize();     // View > Actual Size: zoom 1
+
+    // The View menu's drawing options, as the user last left them (all on at first).
+    DrawOptions viewOptions() const;
 
     // Asks to save a modified named diagram (the save prompt of New, Open, Exit and the project
     // export). Cancel ends the caller; a save that fails answers Cancel too, after its error
@@ -134,6 +145,8 @@ private:
     void addRecentFile(const std::string& path);
     void rebuildRecentMenu();
     void addFileMenuItems();
+    void addViewMenuItems();
+    void viewOptionToggled();
     void setAccessibleNames();
     // The window's size and place from the last run.
     void restoreWindowState();
@@ -146,6 +159,11 @@ private:
 
     QLabel* statusField = nullptr;
     QMenu* recentMenu = nullptr;
+    struct ViewOption {
+        QAction* item;
+        bool DrawOptions::*flag;
+    };
+    std::vector<ViewOption> viewOptionItems;
     std::string titlePath;  // the path the title names; empty: "Tarvel"
     bool exiting = false;   // Exit was confirmed; the window may close
 };

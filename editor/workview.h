@@ -25,6 +25,7 @@
 #include "editor/diagramdocument.h"
 #include "editor/editorhost.h"
 #include "model/point.h"
+#include "render/diagrampainter.h"
 
 class Connection;
 class IctModel;
@@ -61,15 +62,35 @@ public:
     void clearCheckMark();
     const CheckMark& checkMark() const { return mark; }
 
-    // Scroll range and steps of both bars.
+    // How the diagram is drawn beyond its plain form (all off until the window sets them).
+    void setDrawOptions(const DrawOptions& options);
+    const DrawOptions& drawOptions() const { return options; }
+    // The drawing of the diagram as the canvas does it, with its options and palette colours.
+    DiagramPainter diagramPainter() const;
+    // The same for a picture or a page: the font sized in diagram units for any device.
+    DiagramPainter picturePainter() const;
+    DrawColours drawColours() const;
+
+    // The host changed the zoom: the scroll range follows, the canvas repaints.
+    void zoomChanged();
+    // The largest of the zoom values at which the whole diagram fits the window (1.0 for an
+    // empty diagram, 0.2 when none does).
+    float fittingZoom() const;
+    // Scrolls so that the whole diagram is in view (as far as it fits).
+    void showWholeDiagram();
+    // Sets both offsets (within the bars' ranges).
+    void scrollTo(Point offset);
+
+    // The least scroll range and the steps of both bars; the range grows with the diagram to
+    // its box plus one window.
     static constexpr int scrollMax = 10000;
     static constexpr int scrollSingleStep = 100;
     static constexpr int scrollPageStep = 1000;
 
-    // Colours of the drawing.
-    static inline const QColor stateColour{0, 0, 255};
-    static inline const QColor startColour{0, 255, 0};
-    static inline const QColor endColour{255, 0, 0};
+    // Colours of the plain drawing.
+    static inline const QColor stateColour = DiagramPainter::plainState;
+    static inline const QColor startColour = DiagramPainter::plainStart;
+    static inline const QColor endColour = DiagramPainter::plainEnd;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -79,6 +100,9 @@ protected:
     // Overridden so that a double-click is not also a second press.
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void scrollContentsBy(int dx, int dy) override;
+    // Ctrl: zoom about the pointer; else scroll 40 pixels a notch (Shift: sideways).
+    void wheelEvent(QWheelEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     EditMode mode() const { return host.editingMode(); }
@@ -107,13 +131,10 @@ private:
     // test; false after the error box when the diagram holds all the connections it can.
     bool addConnection(std::vector<Point> points);
 
-    // Layers of the drawing, in diagram units, clipped to the exposed rectangle; paintEvent
-    // draws them in this order.
-    void drawStates(QPainter& painter, const QRect& exposed) const;
-    void drawConnections(QPainter& painter, const QRect& exposed) const;
+    // Over the diagram that the diagram painter draws.
     void drawConnectionInProgress(QPainter& painter) const;
-    static QRect stateBounds(const State& state, const QRect& label);
-    QRect labelBox() const;  // label box of "-32768" relative to the label corner
+    void updateScrollRange();
+    void zoomAbout(QPoint pixel, float newZoom);
 
     // The rubber band: the segment from the last fixed point to the pointer. Moving it updates
     // only the rectangles of the old and the new segment.
@@ -140,4 +161,9 @@ private:
     int16_t xOffset = 0;
     std::optional<std::pair<Point, Point>> band;
     CheckMark mark;  // the design checks' overlay, drawn over the diagram
+    DrawOptions options;
+    // What the wheel turned but did not yet amount to a whole step.
+    int wheelZoom = 0;
+    double wheelX = 0;
+    double wheelY = 0;
 };

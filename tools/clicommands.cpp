@@ -45,6 +45,12 @@ const CliCommand table[] = {
      "(docs/simulation.md). Exit status 0 when the run ended normally, 1 on an error (its\n"
      "text also on stderr), 2 for a wrong command line.\n",
      0, 2, runSimulate},
+    {"render", "FILE.gra OUT.svg|png|pdf [--scale N]", "draw the diagram as a picture",
+     "Draws the diagram as the editor does (arrowheads, transition labels, smooth lines)\n"
+     "into OUT, by its extension: SVG, PNG (--scale N: N pixels a diagram unit, 1 to 8) or\n"
+     "PDF (one page, fitted). Runs without a display. Exit status 1 when FILE.gra cannot\n"
+     "be opened or OUT written, 2 for a wrong command line.\n",
+     2, 4, runRender},
 };
 // clang-format on
 
