@@ -119,66 +119,42 @@ void registerClasses() {
 
 void registerCommands() {
     using tarvel::CallbackTable;
-    const struct {
-        const char* name;
-        int (IctView::*member)();
-    } commands[] = {
-        {"menuNew", &IctView::menuNew},
-        {"menuOpen", &IctView::menuOpen},
-        {"menuSave", &IctView::menuSave},
-        {"menuSaveAs", &IctView::menuSaveAs},
-        {"menuExit", &IctView::menuExit},
-        {"menuAdd", &IctView::menuAdd},
-        {"menuDelete", &IctView::menuDelete},
-        {"menuConnect", &IctView::menuConnect},
-        {"menuDeleteL", &IctView::menuDeleteL},
-        {"menuAttrib", &IctView::menuAttrib},
-        {"setAttribCB", &IctView::setAttribCB},
-        {"zoomInCB", &IctView::zoomInCB},
-        {"zoomOutCB", &IctView::zoomOutCB},
-        {"about", &IctView::about},
-        {"editProject", &IctView::editProject},
-        {"compileCB", &IctView::compileCB},
-        {"SetSimuOptions", &IctView::SetSimuOptions},
-        {"simulateCB", &IctView::simulateCB},
-        {"tconnectCB", &IctView::tconnectCB},
-        {"specifyTransCB", &IctView::specifyTransCB},
-        {"exportCB", &IctView::exportCB},
-        {"checkCB", &IctView::checkCB},
-        {"inMsgListCB", &IctView::inMsgListCB},
-        {"outMsgListCB", &IctView::outMsgListCB},
-        {"actionListCB", &IctView::actionListCB},
-    };
-    for (const auto& c : commands) {
-        CallbackTable::add<IctView>(className, QString::fromLatin1(c.name), c.member);
-    }
+    CallbackTable::add<IctView>(className, "menuNew", &IctView::menuNew);
+    CallbackTable::add<IctView>(className, "menuOpen", &IctView::menuOpen);
+    CallbackTable::add<IctView>(className, "menuSave", &IctView::menuSave);
+    CallbackTable::add<IctView>(className, "menuSaveAs", &IctView::menuSaveAs);
+    CallbackTable::add<IctView>(className, "menuExit", &IctView::menuExit);
+    CallbackTable::add<IctView>(className, "menuAdd", &IctView::menuAdd);
+    CallbackTable::add<IctView>(className, "menuDelete", &IctView::menuDelete);
+    CallbackTable::add<IctView>(className, "menuConnect", &IctView::menuConnect);
+    CallbackTable::add<IctView>(className, "menuDeleteL", &IctView::menuDeleteL);
+    CallbackTable::add<IctView>(className, "menuAttrib", &IctView::menuAttrib);
+    CallbackTable::add<IctView>(className, "setAttribCB", &IctView::setAttribCB);
+    CallbackTable::add<IctView>(className, "zoomInCB", &IctView::zoomInCB);
+    CallbackTable::add<IctView>(className, "zoomOutCB", &IctView::zoomOutCB);
+    CallbackTable::add<IctView>(className, "about", &IctView::about);
+    CallbackTable::add<IctView>(className, "editProject", &IctView::editProject);
+    CallbackTable::add<IctView>(className, "compileCB", &IctView::compileCB);
+    CallbackTable::add<IctView>(className, "SetSimuOptions", &IctView::SetSimuOptions);
+    CallbackTable::add<IctView>(className, "simulateCB", &IctView::simulateCB);
+    CallbackTable::add<IctView>(className, "tconnectCB", &IctView::tconnectCB);
+    CallbackTable::add<IctView>(className, "specifyTransCB", &IctView::specifyTransCB);
+    CallbackTable::add<IctView>(className, "exportCB", &IctView::exportCB);
+    CallbackTable::add<IctView>(className, "checkCB", &IctView::checkCB);
+    CallbackTable::add<IctView>(className, "inMsgListCB", &IctView::inMsgListCB);
+    CallbackTable::add<IctView>(className, "outMsgListCB", &IctView::outMsgListCB);
+    CallbackTable::add<IctView>(className, "actionListCB", &IctView::actionListCB);
     // The action list is also known under the canvas's class; it works on the main window's
     // diagram whoever receives it.
     CallbackTable::addEntry(QStringLiteral("WorkView"), QStringLiteral("actionListCB"),
-                            [](QObject*) { return mainView ? mainView->actionListCB() : 0; });
+                            [](QObject*) {
+                                if (mainView) {
+                                    mainView->actionListCB();
+                                }
+                            });
     // The about box has no code of its own: its button only closes it.
     CallbackTable::addEntry(QStringLiteral("About"), QStringLiteral("okPressed"),
-                            [](QObject* dialog) {
-                                static_cast<QDialog*>(dialog)->accept();
-                                return 1;
-                            });
-}
-
-// lastDir after a confirmed file dialog: the path itself when it is a directory, else the part
-// before the last separator ("." without one).
-std::string directoryPart(const std::string& path) {
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
-        return path;
-    }
-    std::size_t slash = path.find_last_of("/\\");
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    if (slash == 0) {
-        return path.substr(0, 1);
-    }
-    return path.substr(0, slash);
+                            [](QObject* dialog) { static_cast<QDialog*>(dialog)->accept(); });
 }
 
 }  // namespace
@@ -602,7 +578,7 @@ bool IctView::save() {
 }
 
 bool IctView::saveAs(const std::string& path) {
-    lastDir = directoryPart(path);
+    lastDir = tarvel::directoryPart(path);
     setTitleFor(path);
     canvas->document().setFileName(path);
     if (!save()) {
@@ -650,7 +626,7 @@ int IctView::menuNew() {
     if (savePrompt("New File") == PromptResult::Cancel) {
         return 1;
     }
-    lastDir = directoryPart(*path);
+    lastDir = tarvel::directoryPart(*path);
     canvas->document().newDiagram(*path);  // the canvas repaints and drops a connection drawn
     setTitleFor(*path);
     enableEditButtons();
@@ -674,7 +650,7 @@ int IctView::openPath(const std::string& path) {
     if (!canvas) {
         return 0;
     }
-    lastDir = directoryPart(path);  // before the prompt: a cancelled prompt still moves it
+    lastDir = tarvel::directoryPart(path);  // before the prompt: a cancelled prompt still moves it
     if (savePrompt("Open File") == PromptResult::Cancel) {
         return 0;
     }
@@ -736,74 +712,65 @@ bool IctView::confirmExit() {
                                  tarvel::Icon::Question) == tarvel::Answer::Yes;
 }
 
-int IctView::menuExit() {
+void IctView::menuExit() {
     if (exiting || !confirmExit()) {
-        return 1;
+        return;
     }
     exiting = true;
     saveWindowState();
     emit exitConfirmed();
     hide();
-    return 1;
 }
 
 // --- Editing modes, zoom, about ------------------------------------------------------------
 
-int IctView::menuAdd() {
+void IctView::menuAdd() {
     editMode = EditMode::AddState;
     markMode();
-    return 1;
 }
 
-int IctView::menuDelete() {
+void IctView::menuDelete() {
     editMode = EditMode::DeleteState;
     markMode();
-    return 1;
 }
 
-int IctView::menuConnect() {
+void IctView::menuConnect() {
     editMode = EditMode::Connect;
     turningPoints = false;
     markMode();
-    return 1;
 }
 
-int IctView::tconnectCB() {
+void IctView::tconnectCB() {
     editMode = EditMode::Connect;
     turningPoints = true;
     markMode();
-    return 1;
 }
 
-int IctView::menuDeleteL() {
+void IctView::menuDeleteL() {
     editMode = EditMode::DeleteLink;
     markMode();
-    return 1;
 }
 
-int IctView::menuAttrib() {
+void IctView::menuAttrib() {
     editMode = EditMode::StateInfo;
     markMode();
-    return 1;
 }
 
-int IctView::setAttribCB() {
+void IctView::setAttribCB() {
     editMode = EditMode::StateInfo;
     showStatus("Specify State Attributes");
     markMode();
-    return 1;
 }
 
-int IctView::specifyTransCB() {
+void IctView::specifyTransCB() {
     editMode = EditMode::SpecifyTransition;
     showStatus("Specify Transition Information");
     markMode();
-    return 1;
 }
 
 // The factor is kept as a whole number of fifths, so rounding never lets it drift off the ten
 // values 0.2 ... 2.0 or past their bounds.
-int IctView::zoomInCB() {
+void IctView::zoomInCB() {
     editMode = EditMode::ZoomIn;
     const long steps = std::lround(zoom * zoomSteps);
     if (steps < zoomMaxSteps) {
@@ -811,10 +778,9 @@ int IctView::zoomInCB() {
     }
     markMode();
     canvas->zoomChanged();
-    return 1;
 }
 
-int IctView::zoomOutCB() {
+void IctView::zoomOutCB() {
     editMode = EditMode::ZoomOut;
     const long steps = std::lround(zoom * zoomSteps);
     if (steps > zoomMinSteps) {
@@ -822,7 +788,6 @@ int IctView::zoomOutCB() {
     }
     markMode();
     canvas->zoomChanged();
-    return 1;
 }
 
 void IctView::setZoomFactor(float z) {
@@ -857,7 +822,7 @@ int IctView::exportPicture() {
     if (!path) {
         return 1;
     }
-    lastDir = directoryPart(*path);
+    lastDir = tarvel::directoryPart(*path);
     // "name@2x.png": twice the size, as screens of twice the density name their pictures.
     const bool twice = path->size() > 7 && path->compare(path->size() - 7, 7, "@2x.png") == 0;
     std::string error;
@@ -911,12 +876,11 @@ void IctView::markMode() {
     }
 }
 
-int IctView::about() {
+void IctView::about() {
     tarvel::ResourceDialog dialog(this, QStringLiteral("About"), QStringLiteral("About"));
     if (dialog.loaded()) {
         tarvel::runModal(dialog);
     }
-    return 1;
 }
 
 // --- Project commands and item tables ------------------------------------------------------

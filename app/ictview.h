@@ -56,23 +56,23 @@ public:
     int menuOpen();
     int menuSave();
     int menuSaveAs();
-    int menuExit();
-    int menuAdd();
-    int menuDelete();
-    int menuConnect();
-    int menuDeleteL();
-    int menuAttrib();
-    int setAttribCB();
-    int zoomInCB();
-    int zoomOutCB();
-    int about();
+    void menuExit();
+    void menuAdd();
+    void menuDelete();
+    void menuConnect();
+    void menuDeleteL();
+    void menuAttrib();
+    void setAttribCB();
+    void zoomInCB();
+    void zoomOutCB();
+    void about();
     int editProject();
     int compileCB();
     int SetSimuOptions();
     int simulateCB();
     // Behind tool-bar buttons only.
-    int tconnectCB();
-    int specifyTransCB();
+    void tconnectCB();
+    void specifyTransCB();
     int exportCB();
     // Project > Check: the Checks dock with the design checks of the diagram and the project.
     int checkCB();

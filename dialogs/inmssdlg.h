@@ -33,15 +33,15 @@ public:
     // Callbacks of the form: 1 when they did their work, 0 when a check refused the input.
     int addMsg();
     int replaceMsg();
-    int deleteMsg();
-    int msgSelected();
+    void deleteMsg();
+    void msgSelected();
     int addPre();
     int replacePre();
-    int deletePre();
-    int predSelected();
+    void deletePre();
+    void predSelected();
     int okClicked();
-    int cancelClicked();
-    int enterHit();
+    void cancelClicked();
+    void enterHit();
 
 protected:
     // QDialog would press the default button on Enter; this dialog must stay open.

@@ -34,17 +34,17 @@ public:
     ~OutMessDlg() override;
 
     // Callbacks of the form: 1 when they did their work, 0 when a check refused the input.
-    int changeMsgType();
+    void changeMsgType();
     int addMsg();
     int replaceMsg();
-    int deleteMsg();
-    int msgSelected();
+    void deleteMsg();
+    void msgSelected();
     int addAction();
     int replaceAction();
-    int deleteAction();
-    int actSelected();
+    void deleteAction();
+    void actSelected();
     int okClicked();
-    int cancelClicked();
+    void cancelClicked();
 
 protected:
     // A field whose form binds Enter to its Add has done the work; the default button (OK)

@@ -30,13 +30,13 @@ public:
     ~STDlg() override;
 
     // Callbacks of the form; each answers 1 when it did its work.
-    int okBtn();
-    int cancelBtn();
-    int selectItem();
+    void okBtn();
+    void cancelBtn();
+    void selectItem();
     int addItem();
-    int deleteItem();
-    int inMsgClicked();
-    int outMsgClicked();
+    void deleteItem();
+    void inMsgClicked();
+    void outMsgClicked();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

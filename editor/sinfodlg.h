@@ -29,7 +29,7 @@ public:
 
     // Registered callbacks of the resource's buttons.
     int okPressed();
-    int cancelPressed();
+    void cancelPressed();
 
     // How okPressed reads a number: blanks first, then an optional sign and digits, up to the
     // first other character.

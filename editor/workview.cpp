@@ -12,17 +12,17 @@
 #include "model/classtable.h"
 #include "model/hooks.h"
 #include "model/ictmodel.h"
+#include "model/limits.h"
 #include "project/prompts.h"
 
 namespace {
 
 constexpr int logicalExtent = 1500;
 // Positions in the diagram's lists are 16-bit.
-constexpr std::size_t maxCount = std::numeric_limits<int16_t>::max();
+constexpr std::size_t maxCount = tarvel::max16;
 
 int16_t clamp16(long v) {
-    return static_cast<int16_t>(std::clamp<long>(v, std::numeric_limits<int16_t>::min(),
-                                                 std::numeric_limits<int16_t>::max()));
+    return static_cast<int16_t>(std::clamp<long>(v, tarvel::min16, tarvel::max16));
 }
 
 QRect spanning(Point a, Point b) {
@@ -463,7 +463,7 @@ int WorkView::addState(Point p) {
     for (const auto& state : model.states) {
         lastStateId = std::max(lastStateId, state->stateId);
     }
-    if (lastStateId == std::numeric_limits<int16_t>::max()) {
+    if (lastStateId == tarvel::max16) {
         tarvel::prompts().message("Error", "No state number is left above 32767.",
                                   tarvel::Icon::Error);
         return 0;
