@@ -27,6 +27,7 @@
 #include <system_error>
 
 #include "app/appstate.h"
+#include "app/checkscontroller.h"
 #include "app/compileinputdlg.h"
 #include "app/projectcommands.h"
 #include "app/projectfiledlg.h"
@@ -143,6 +144,7 @@ void registerCommands() {
     CallbackTable::add<IctView>(className, "tconnectCB", &IctView::tconnectCB);
     CallbackTable::add<IctView>(className, "specifyTransCB", &IctView::specifyTransCB);
     CallbackTable::add<IctView>(className, "exportCB", &IctView::exportCB);
+    CallbackTable::add<IctView>(className, "checkCB", &IctView::checkCB);
     CallbackTable::add<IctView>(className, "inMsgListCB", &IctView::inMsgListCB);
     CallbackTable::add<IctView>(className, "outMsgListCB", &IctView::outMsgListCB);
     CallbackTable::add<IctView>(className, "actionListCB", &IctView::actionListCB);
@@ -239,6 +241,7 @@ void IctView::buildChildren() {
     statusField->setTextFormat(Qt::PlainText);
     statusBar->addPermanentWidget(statusField, 1);
     setStatusBar(statusBar);
+    checks = new ChecksController(*this, *canvas);
 
     runDock = new RunDock(this, *canvas, statusBar);
     addDockWidget(Qt::BottomDockWidgetArea, runDock);
@@ -570,6 +573,7 @@ void IctView::openTransitions(int16_t connectionIndex) {
 bool IctView::save() {
     IctModel& model = *canvas->getModel();
     if (canvas->document().save()) {
+        checks->projectChanged();  // the project on disk has the saved diagram now
         return true;
     }
     // The model's reason names the file already.
@@ -915,7 +919,20 @@ int IctView::openRunCB() {
 
 int IctView::exportCB() {
     tarvel::ScopedWorkingDirectory guard;
-    return exportProject(*this);
+    const int done = exportProject(*this);
+    if (checks) {
+        checks->projectChanged();
+    }
+    return done;
+}
+
+int IctView::checkCB() {
+    if (!checks) {
+        return 0;  // a main window built without its resource file has no canvas
+    }
+    tarvel::ScopedWorkingDirectory guard;
+    checks->open();
+    return 1;
 }
 
 int IctView::showItems(ItemKind kind) {

@@ -72,6 +72,7 @@ void WorkView::repaintAll() {
 void WorkView::diagramChanged(const DiagramChange& change) {
     using What = DiagramChange::What;
     const IctModel& model = doc.model();
+    clearCheckMark();  // its position may have moved
     updateScrollRange();
     switch (change.what) {
         case What::StateAdded:
@@ -293,7 +294,39 @@ void WorkView::paintEvent(QPaintEvent* e) {
                               .adjusted(-slack, -slack, slack, slack);
     diagramPainter().paint(painter, exposed);
     drawRunOverlay(painter, exposed);
+    mark.draw(painter, doc.model());  // the design checks' overlay, over the diagram
     drawConnectionInProgress(painter);
+}
+
+// --- The design checks' mark ----------------------------------------------------------------
+
+void WorkView::showCheckMark(int16_t stateIndex, int16_t connectionIndex) {
+    clearCheckMark();
+    if (stateIndex >= 0) {
+        mark.markState(stateIndex);
+    } else {
+        mark.markConnection(connectionIndex);
+    }
+    const QRect area = mark.area(doc.model());
+    if (area.isEmpty()) {
+        mark.clear();
+        return;
+    }
+    if (!viewport()->rect().contains(toPixels(area))) {
+        // Centred in the view, as far as the scroll range allows.
+        const double s = scale();
+        scrollTo({clamp16(area.center().x() - static_cast<long>(viewport()->width() / s / 2)),
+                  clamp16(area.center().y() - static_cast<long>(viewport()->height() / s / 2))});
+    }
+    viewport()->update(toPixels(area).adjusted(-2, -2, 2, 2));
+}
+
+void WorkView::clearCheckMark() {
+    const QRect area = mark.area(doc.model());
+    mark.clear();
+    if (!area.isEmpty()) {
+        viewport()->update(toPixels(area).adjusted(-2, -2, 2, 2));
+    }
 }
 
 void WorkView::setRunOverlay(RunOverlay overlay) {
@@ -341,9 +374,9 @@ void WorkView::drawRunOverlay(QPainter& painter, const QRect& exposed) const {
         }
     }
     // Highlighted: the firing's states and connection, outlined.
-    QPen mark(highlightColour, 3);
-    mark.setCosmetic(true);
-    painter.setPen(mark);
+    QPen outline(highlightColour, 3);
+    outline.setCosmetic(true);
+    painter.setPen(outline);
     painter.setBrush(Qt::NoBrush);
     for (int i : run.highlightedStates) {
         if (i >= 0 && static_cast<std::size_t>(i) < model.states.size()) {

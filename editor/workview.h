@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "editor/checkmark.h"
 #include "editor/diagramdocument.h"
 #include "editor/editorhost.h"
 #include "editor/runoverlay.h"
@@ -60,6 +61,11 @@ public:
     void setRunOverlay(RunOverlay overlay);
     const RunOverlay& runOverlay() const { return run; }
     static inline const QColor highlightColour{255, 140, 0};
+    // Marks the state or the connection at a position (-1: none) over the drawing and scrolls
+    // it into view; the mark goes with the next edit. The diagram is not changed.
+    void showCheckMark(int16_t stateIndex, int16_t connectionIndex);
+    void clearCheckMark();
+    const CheckMark& checkMark() const { return mark; }
 
     // How the diagram is drawn beyond its plain form (all off until the window sets them).
     void setDrawOptions(const DrawOptions& options);
@@ -162,6 +168,7 @@ private:
     int16_t xOffset = 0;
     std::optional<std::pair<Point, Point>> band;
     RunOverlay run;
+    CheckMark mark;  // the design checks' overlay, drawn over the diagram
     DrawOptions options;
     // What the wheel turned but did not yet amount to a whole step.
     int wheelZoom = 0;
