@@ -25,6 +25,7 @@
 #include <system_error>
 
 #include "app/appstate.h"
+#include "app/checkscontroller.h"
 #include "app/compileinputdlg.h"
 #include "app/projectcommands.h"
 #include "app/projectfiledlg.h"
@@ -139,6 +140,7 @@ void registerCommands() {
     CallbackTable::add<IctView>(className, "tconnectCB", &IctView::tconnectCB);
     CallbackTable::add<IctView>(className, "specifyTransCB", &IctView::specifyTransCB);
     CallbackTable::add<IctView>(className, "exportCB", &IctView::exportCB);
+    CallbackTable::add<IctView>(className, "checkCB", &IctView::checkCB);
     CallbackTable::add<IctView>(className, "inMsgListCB", &IctView::inMsgListCB);
     CallbackTable::add<IctView>(className, "outMsgListCB", &IctView::outMsgListCB);
     CallbackTable::add<IctView>(className, "actionListCB", &IctView::actionListCB);
@@ -235,6 +237,7 @@ void IctView::buildChildren() {
     statusField->setTextFormat(Qt::PlainText);
     statusBar->addPermanentWidget(statusField, 1);
     setStatusBar(statusBar);
+    checks = new ChecksController(*this, *canvas);
 
     auto makeButtons = [this](QToolBar* bar, const auto& table, std::array<QAction*, 10>& row,
                               bool enabled) {
@@ -563,6 +566,7 @@ void IctView::openTransitions(int16_t connectionIndex) {
 bool IctView::save() {
     IctModel& model = *canvas->getModel();
     if (canvas->document().save()) {
+        checks->projectChanged();  // the project on disk has the saved diagram now
         return true;
     }
     // The model's reason names the file already.
@@ -903,7 +907,20 @@ int IctView::simulateCB() {
 
 int IctView::exportCB() {
     tarvel::ScopedWorkingDirectory guard;
-    return exportProject(*this);
+    const int done = exportProject(*this);
+    if (checks) {
+        checks->projectChanged();
+    }
+    return done;
+}
+
+int IctView::checkCB() {
+    if (!checks) {
+        return 0;  // a main window built without its resource file has no canvas
+    }
+    tarvel::ScopedWorkingDirectory guard;
+    checks->open();
+    return 1;
 }
 
 int IctView::showItems(ItemKind kind) {

@@ -16,6 +16,7 @@
 #include "project/prompts.h"
 #include "render/drawoptions.h"
 
+class ChecksController;
 class QAction;
 class QLabel;
 class QMenu;
@@ -73,6 +74,8 @@ public:
     void tconnectCB();
     void specifyTransCB();
     int exportCB();
+    // Project > Check: the Checks dock with the design checks of the diagram and the project.
+    int checkCB();
     int inMsgListCB();
     int outMsgListCB();
     int actionListCB();
@@ -111,6 +114,7 @@ public:
     QToolBar* commandBar = nullptr;
     QMenuBar* mainMenu = nullptr;
     QStatusBar* statusBar = nullptr;
+    ChecksController* checks = nullptr;  // with the canvas
     WorkView* canvas = nullptr;
 
 signals:

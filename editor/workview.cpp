@@ -72,6 +72,7 @@ void WorkView::repaintAll() {
 void WorkView::diagramChanged(const DiagramChange& change) {
     using What = DiagramChange::What;
     const IctModel& model = doc.model();
+    clearCheckMark();  // its position may have moved
     updateScrollRange();
     switch (change.what) {
         case What::StateAdded:
@@ -292,7 +293,39 @@ void WorkView::paintEvent(QPaintEvent* e) {
                               .toAlignedRect()
                               .adjusted(-slack, -slack, slack, slack);
     diagramPainter().paint(painter, exposed);
+    mark.draw(painter, doc.model());  // the design checks' overlay, over the diagram
     drawConnectionInProgress(painter);
+}
+
+// --- The design checks' mark ----------------------------------------------------------------
+
+void WorkView::showCheckMark(int16_t stateIndex, int16_t connectionIndex) {
+    clearCheckMark();
+    if (stateIndex >= 0) {
+        mark.markState(stateIndex);
+    } else {
+        mark.markConnection(connectionIndex);
+    }
+    const QRect area = mark.area(doc.model());
+    if (area.isEmpty()) {
+        mark.clear();
+        return;
+    }
+    if (!viewport()->rect().contains(toPixels(area))) {
+        // Centred in the view, as far as the scroll range allows.
+        const double s = scale();
+        scrollTo({clamp16(area.center().x() - static_cast<long>(viewport()->width() / s / 2)),
+                  clamp16(area.center().y() - static_cast<long>(viewport()->height() / s / 2))});
+    }
+    viewport()->update(toPixels(area).adjusted(-2, -2, 2, 2));
+}
+
+void WorkView::clearCheckMark() {
+    const QRect area = mark.area(doc.model());
+    mark.clear();
+    if (!area.isEmpty()) {
+        viewport()->update(toPixels(area).adjusted(-2, -2, 2, 2));
+    }
 }
 
 void WorkView::drawConnectionInProgress(QPainter& painter) const {

@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "editor/checkmark.h"
 #include "editor/diagramdocument.h"
 #include "editor/editorhost.h"
 #include "model/point.h"
@@ -54,6 +55,12 @@ public:
     void resetConnection();
     // Whether a connection is being drawn (start fixed, not yet finished or abandoned).
     bool connectionInProgress() const { return startX != -1 && startY != -1; }
+
+    // Marks the state or the connection at a position (-1: none) over the drawing and scrolls
+    // it into view; the mark goes with the next edit. The diagram is not changed.
+    void showCheckMark(int16_t stateIndex, int16_t connectionIndex);
+    void clearCheckMark();
+    const CheckMark& checkMark() const { return mark; }
 
     // How the diagram is drawn beyond its plain form (all off until the window sets them).
     void setDrawOptions(const DrawOptions& options);
@@ -153,6 +160,7 @@ private:
     int16_t yOffset = 0;
     int16_t xOffset = 0;
     std::optional<std::pair<Point, Point>> band;
+    CheckMark mark;  // the design checks' overlay, drawn over the diagram
     DrawOptions options;
     // What the wheel turned but did not yet amount to a whole step.
     int wheelZoom = 0;
