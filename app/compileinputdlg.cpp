@@ -7,9 +7,9 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
-#include <mutex>
 
 #include "app/projecttexts.h"
+#include "model/classtable.h"
 #include "model/filebytes.h"
 #include "platform/callbacktable.h"
 #include "platform/latin1.h"
@@ -17,24 +17,22 @@
 #include "project/paths.h"
 #include "project/prompts.h"
 
-namespace {
-
-// The callbacks must be in the table before the base class binds the form.
-QWidget* withCallbacks(QWidget* parent) {
-    static std::once_flag once;
-    std::call_once(once, [] {
+const QString& CompileInputDlg::registeredClass() {
+    // Both tables, once, before the first form binds its controls.
+    static const QString name = [] {
+        const QString n = QStringLiteral("CompileInputDlg");
+        ClassTable::registerClass("CompileInputDlg", "QDialog");
         using tarvel::CallbackTable;
-        CallbackTable::add<CompileInputDlg>("CompileInputDlg", "save", &CompileInputDlg::save);
-        CallbackTable::add<CompileInputDlg>("CompileInputDlg", "useOld", &CompileInputDlg::useOld);
-        CallbackTable::add<CompileInputDlg>("CompileInputDlg", "cancel", &CompileInputDlg::cancel);
-    });
-    return parent;
+        CallbackTable::add<CompileInputDlg>(n, "save", &CompileInputDlg::save);
+        CallbackTable::add<CompileInputDlg>(n, "useOld", &CompileInputDlg::useOld);
+        CallbackTable::add<CompileInputDlg>(n, "cancel", &CompileInputDlg::cancel);
+        return n;
+    }();
+    return name;
 }
 
-}  // namespace
-
 CompileInputDlg::CompileInputDlg(const std::string& path, QWidget* parent)
-    : ResourceDialog(withCallbacks(parent), "compileInput", "CompileInputDlg") {
+    : ResourceDialog(parent, QStringLiteral("compileInput"), registeredClass()) {
     if (!loaded()) {
         return;
     }
@@ -170,10 +168,9 @@ int CompileInputDlg::useOld() {
     return 1;
 }
 
-int CompileInputDlg::cancel() {
+void CompileInputDlg::cancel() {
     result = Cancelled;
     reject();
-    return 1;
 }
 
 std::optional<int> runCompileInput(QWidget* parent, const std::string& path) {

@@ -19,6 +19,9 @@ class QTimer;
 class CompileInputDlg : public tarvel::ResourceDialog {
     Q_OBJECT
 public:
+    // Registers the class and its callbacks on first use; answers the class name.
+    static const QString& registeredClass();
+
     enum Result : int16_t { Cancelled = 0, Saved = 1, UseOld = 2 };
 
     // Loads the form and reads path into the text area; the dialog can be run when loaded() and
@@ -37,7 +40,7 @@ public:
 
     int save();
     int useOld();
-    int cancel();
+    void cancel();
 
     int16_t result = Cancelled;
     std::string inputFile;

@@ -1,5 +1,7 @@
 #include "app/ictview.h"
 
+#include "app/rundock.h"
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -12,6 +14,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QToolBar>
@@ -22,11 +27,24 @@
 #include <system_error>
 
 #include "app/appstate.h"
+#include "app/checkscontroller.h"
+#include "app/compileinputdlg.h"
 #include "app/projectcommands.h"
+#include "app/projectfiledlg.h"
+#include "app/rundock.h"
+#include "app/simulationsetup.h"
 #include "app/usersettings.h"
+#include "dialogs/inmsgview.h"
+#include "dialogs/inmssdlg.h"
+#include "dialogs/inmstbl.h"
+#include "dialogs/otmssdlg.h"
+#include "dialogs/stdlg.h"
 #include "dialogs/transitioncommands.h"
 #include "editor/sinfodlg.h"
+#include "editor/textbrowse.h"
 #include "editor/workview.h"
+#include "model/classtable.h"
+#include "model/hooks.h"
 #include "model/ictmodel.h"
 #include "platform/callbacktable.h"
 #include "platform/modal.h"
@@ -34,6 +52,8 @@
 #include "platform/resourcefile.h"
 #include "project/paths.h"
 #include "project/prompts.h"
+#include "render/diagrampainter.h"
+#include "render/picturewriter.h"
 
 namespace {
 
@@ -75,79 +95,77 @@ constexpr int zoomSteps = 5;      // the factor moves in fifths: 0.2 per press
 constexpr int zoomMinSteps = 1;   // 0.2
 constexpr int zoomMaxSteps = 10;  // 2.0
 
+void registerCommands();
+
+// Registers the main window's class and commands and every class the application uses, so
+// that the class table is complete from start-up.
+void registerClasses() {
+    static const bool registered = [] {
+        ClassTable::registerClass("IctView", "QMainWindow");
+        // Each of the others registers itself on first use.
+        WorkView::registeredClass();
+        SInfoDlg::registeredClass();
+        TextBrowse::registeredClass();
+        STDlg::registeredClass();
+        InMessDlg::registeredClass();
+        OutMessDlg::registeredClass();
+        InMsTbl::registeredClass();
+        InMsgView::registeredClass();
+        CompileInputDlg::registeredClass();
+        SimulationSetup::registeredClass();
+        ProjectFileDlg::registeredClass();
+        registerCommands();
+        return true;
+    }();
+    (void)registered;
+}
+
 void registerCommands() {
-    static bool done = false;
-    if (done) {
-        return;
-    }
-    done = true;
     using tarvel::CallbackTable;
-    const struct {
-        const char* name;
-        int (IctView::*member)();
-    } commands[] = {
-        {"menuNew", &IctView::menuNew},
-        {"menuOpen", &IctView::menuOpen},
-        {"menuSave", &IctView::menuSave},
-        {"menuSaveAs", &IctView::menuSaveAs},
-        {"menuExit", &IctView::menuExit},
-        {"menuAdd", &IctView::menuAdd},
-        {"menuDelete", &IctView::menuDelete},
-        {"menuConnect", &IctView::menuConnect},
-        {"menuDeleteL", &IctView::menuDeleteL},
-        {"menuAttrib", &IctView::menuAttrib},
-        {"setAttribCB", &IctView::setAttribCB},
-        {"zoomInCB", &IctView::zoomInCB},
-        {"zoomOutCB", &IctView::zoomOutCB},
-        {"about", &IctView::about},
-        {"editProject", &IctView::editProject},
-        {"compileCB", &IctView::compileCB},
-        {"SetSimuOptions", &IctView::SetSimuOptions},
-        {"simulateCB", &IctView::simulateCB},
-        {"tconnectCB", &IctView::tconnectCB},
-        {"specifyTransCB", &IctView::specifyTransCB},
-        {"exportCB", &IctView::exportCB},
-        {"inMsgListCB", &IctView::inMsgListCB},
-        {"outMsgListCB", &IctView::outMsgListCB},
-        {"actionListCB", &IctView::actionListCB},
-    };
-    for (const auto& c : commands) {
-        CallbackTable::add<IctView>(className, QString::fromLatin1(c.name), c.member);
-    }
+    CallbackTable::add<IctView>(className, "menuNew", &IctView::menuNew);
+    CallbackTable::add<IctView>(className, "menuOpen", &IctView::menuOpen);
+    CallbackTable::add<IctView>(className, "menuSave", &IctView::menuSave);
+    CallbackTable::add<IctView>(className, "menuSaveAs", &IctView::menuSaveAs);
+    CallbackTable::add<IctView>(className, "menuExit", &IctView::menuExit);
+    CallbackTable::add<IctView>(className, "menuAdd", &IctView::menuAdd);
+    CallbackTable::add<IctView>(className, "menuDelete", &IctView::menuDelete);
+    CallbackTable::add<IctView>(className, "menuConnect", &IctView::menuConnect);
+    CallbackTable::add<IctView>(className, "menuDeleteL", &IctView::menuDeleteL);
+    CallbackTable::add<IctView>(className, "menuAttrib", &IctView::menuAttrib);
+    CallbackTable::add<IctView>(className, "setAttribCB", &IctView::setAttribCB);
+    CallbackTable::add<IctView>(className, "zoomInCB", &IctView::zoomInCB);
+    CallbackTable::add<IctView>(className, "zoomOutCB", &IctView::zoomOutCB);
+    CallbackTable::add<IctView>(className, "about", &IctView::about);
+    CallbackTable::add<IctView>(className, "editProject", &IctView::editProject);
+    CallbackTable::add<IctView>(className, "compileCB", &IctView::compileCB);
+    CallbackTable::add<IctView>(className, "SetSimuOptions", &IctView::SetSimuOptions);
+    CallbackTable::add<IctView>(className, "simulateCB", &IctView::simulateCB);
+    CallbackTable::add<IctView>(className, "openRunCB", &IctView::openRunCB);
+    CallbackTable::add<IctView>(className, "tconnectCB", &IctView::tconnectCB);
+    CallbackTable::add<IctView>(className, "specifyTransCB", &IctView::specifyTransCB);
+    CallbackTable::add<IctView>(className, "exportCB", &IctView::exportCB);
+    CallbackTable::add<IctView>(className, "checkCB", &IctView::checkCB);
+    CallbackTable::add<IctView>(className, "inMsgListCB", &IctView::inMsgListCB);
+    CallbackTable::add<IctView>(className, "outMsgListCB", &IctView::outMsgListCB);
+    CallbackTable::add<IctView>(className, "actionListCB", &IctView::actionListCB);
     // The action list is also known under the canvas's class; it works on the main window's
     // diagram whoever receives it.
     CallbackTable::addEntry(QStringLiteral("WorkView"), QStringLiteral("actionListCB"),
-                            [](QObject*) { return mainView ? mainView->actionListCB() : 0; });
+                            [](QObject*) {
+                                if (mainView) {
+                                    mainView->actionListCB();
+                                }
+                            });
     // The about box has no code of its own: its button only closes it.
     CallbackTable::addEntry(QStringLiteral("About"), QStringLiteral("okPressed"),
-                            [](QObject* dialog) {
-                                static_cast<QDialog*>(dialog)->accept();
-                                return 1;
-                            });
-}
-
-// lastDir after a confirmed file dialog: the path itself when it is a directory, else the part
-// before the last separator ("." without one).
-std::string directoryPart(const std::string& path) {
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
-        return path;
-    }
-    std::size_t slash = path.find_last_of("/\\");
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    if (slash == 0) {
-        return path.substr(0, 1);
-    }
-    return path.substr(0, slash);
+                            [](QObject* dialog) { static_cast<QDialog*>(dialog)->accept(); });
 }
 
 }  // namespace
 
 IctView::IctView(QWidget* parent) : QMainWindow(parent) {
     Q_INIT_RESOURCE(icon);
-    registerCommands();
+    registerClasses();
     mainView = this;
     setObjectName(className);
     setContextMenuPolicy(Qt::NoContextMenu);  // the bars are fixed; no menu to hide them
@@ -223,6 +241,10 @@ void IctView::buildChildren() {
     statusField->setTextFormat(Qt::PlainText);
     statusBar->addPermanentWidget(statusField, 1);
     setStatusBar(statusBar);
+    checks = new ChecksController(*this, *canvas);
+
+    runDock = new RunDock(this, *canvas, statusBar);
+    addDockWidget(Qt::BottomDockWidgetArea, runDock);
 
     auto makeButtons = [this](QToolBar* bar, const auto& table, std::array<QAction*, 10>& row,
                               bool enabled) {
@@ -250,6 +272,7 @@ void IctView::buildChildren() {
     }
     setAccessibleNames();
     addFileMenuItems();
+    addViewMenuItems();
 
     showStatus("Status Bar: Ready  ");
 }
@@ -367,11 +390,80 @@ void IctView::addFileMenuItems() {
             before = i > 0 && items[i - 1]->isSeparator() ? items[i - 1] : exitItem;
         }
     }
+    fileMenu->insertSeparator(before);
+    QAction* exportItem = new QAction(QStringLiteral("&Export Picture..."), fileMenu);
+    exportItem->setObjectName(QStringLiteral("exportPicture"));
+    connect(exportItem, &QAction::triggered, this, &IctView::exportPicture);
+    QAction* printItem = new QAction(QStringLiteral("&Print..."), fileMenu);
+    printItem->setObjectName(QStringLiteral("printDiagram"));
+    printItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    connect(printItem, &QAction::triggered, this, &IctView::printDiagram);
+    fileMenu->insertActions(before, {exportItem, printItem});
+    fileMenu->insertSeparator(before);
     recentMenu = new QMenu(QStringLiteral("Recent &Files"), fileMenu);
     recentMenu->setObjectName(QStringLiteral("recentMenu"));
-    fileMenu->insertSeparator(before);
     fileMenu->insertMenu(before, recentMenu);
     rebuildRecentMenu();
+}
+
+void IctView::addViewMenuItems() {
+    QMenu* viewMenu = mainMenu->findChild<QMenu*>(QStringLiteral("viewMenu"));
+    if (!viewMenu) {
+        return;
+    }
+    QAction* fit = viewMenu->addAction(QStringLiteral("Zoom to &Fit"));
+    fit->setObjectName(QStringLiteral("zoomToFit"));
+    fit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_9));
+    connect(fit, &QAction::triggered, this, &IctView::zoomToFit);
+    QAction* actual = viewMenu->addAction(QStringLiteral("&Actual Size"));
+    actual->setObjectName(QStringLiteral("actualSize"));
+    actual->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+    connect(actual, &QAction::triggered, this, &IctView::actualSize);
+    viewMenu->addSeparator();
+    const struct {
+        const char* name;
+        const char* text;
+        bool DrawOptions::*flag;
+    } options[] = {
+        {"arrowheads", "Arrow&heads", &DrawOptions::arrowheads},
+        {"transitionLabels", "Transition &Labels", &DrawOptions::transitionLabels},
+        {"smoothDrawing", "&Smooth Drawing", &DrawOptions::smooth},
+        {"darkPaletteColours", "Lighter Colours on &Dark Backgrounds",
+         &DrawOptions::darkPaletteColours},
+    };
+    const DrawOptions remembered = viewOptions();
+    for (const auto& o : options) {
+        QAction* item = viewMenu->addAction(QString::fromLatin1(o.text));
+        item->setObjectName(QString::fromLatin1(o.name));
+        item->setCheckable(true);
+        item->setChecked(remembered.*o.flag);
+        connect(item, &QAction::toggled, this, &IctView::viewOptionToggled);
+        viewOptionItems.push_back({item, o.flag});
+    }
+    canvas->setDrawOptions(remembered);
+}
+
+DrawOptions IctView::viewOptions() const {
+    const auto settings = tarvel::userSettings();
+    const DrawOptions on = DrawOptions::readable();
+    DrawOptions o;
+    o.arrowheads = settings->value(QStringLiteral("view/arrowheads"), on.arrowheads).toBool();
+    o.transitionLabels =
+        settings->value(QStringLiteral("view/transitionLabels"), on.transitionLabels).toBool();
+    o.smooth = settings->value(QStringLiteral("view/smoothDrawing"), on.smooth).toBool();
+    o.darkPaletteColours =
+        settings->value(QStringLiteral("view/darkPaletteColours"), on.darkPaletteColours).toBool();
+    return o;
+}
+
+void IctView::viewOptionToggled() {
+    DrawOptions o;
+    const auto settings = tarvel::userSettings();
+    for (const ViewOption& v : viewOptionItems) {
+        o.*v.flag = v.item->isChecked();
+        settings->setValue(QStringLiteral("view/") + v.item->objectName(), v.item->isChecked());
+    }
+    canvas->setDrawOptions(o);
 }
 
 QStringList IctView::recentFiles() const {
@@ -481,6 +573,7 @@ void IctView::openTransitions(int16_t connectionIndex) {
 bool IctView::save() {
     IctModel& model = *canvas->getModel();
     if (canvas->document().save()) {
+        checks->projectChanged();  // the project on disk has the saved diagram now
         return true;
     }
     // The model's reason names the file already.
@@ -492,7 +585,7 @@ bool IctView::save() {
 }
 
 bool IctView::saveAs(const std::string& path) {
-    lastDir = directoryPart(path);
+    lastDir = tarvel::directoryPart(path);
     setTitleFor(path);
     canvas->document().setFileName(path);
     if (!save()) {
@@ -540,7 +633,7 @@ int IctView::menuNew() {
     if (savePrompt("New File") == PromptResult::Cancel) {
         return 1;
     }
-    lastDir = directoryPart(*path);
+    lastDir = tarvel::directoryPart(*path);
     canvas->document().newDiagram(*path);  // the canvas repaints and drops a connection drawn
     setTitleFor(*path);
     enableEditButtons();
@@ -564,7 +657,7 @@ int IctView::openPath(const std::string& path) {
     if (!canvas) {
         return 0;
     }
-    lastDir = directoryPart(path);  // before the prompt: a cancelled prompt still moves it
+    lastDir = tarvel::directoryPart(path);  // before the prompt: a cancelled prompt still moves it
     if (savePrompt("Open File") == PromptResult::Cancel) {
         return 0;
     }
@@ -626,117 +719,175 @@ bool IctView::confirmExit() {
                                  tarvel::Icon::Question) == tarvel::Answer::Yes;
 }
 
-int IctView::menuExit() {
+void IctView::menuExit() {
     if (exiting || !confirmExit()) {
-        return 1;
+        return;
     }
     exiting = true;
     saveWindowState();
     emit exitConfirmed();
     hide();
-    return 1;
 }
 
 // --- Editing modes, zoom, about ------------------------------------------------------------
 
-int IctView::menuAdd() {
-    editMode = 1;
+void IctView::menuAdd() {
+    editMode = EditMode::AddState;
     markMode();
-    return 1;
 }
 
-int IctView::menuDelete() {
-    editMode = 2;
+void IctView::menuDelete() {
+    editMode = EditMode::DeleteState;
     markMode();
-    return 1;
 }
 
-int IctView::menuConnect() {
-    editMode = 3;
-    turningPoints = 0;
+void IctView::menuConnect() {
+    editMode = EditMode::Connect;
+    turningPoints = false;
     markMode();
-    return 1;
 }
 
-int IctView::tconnectCB() {
-    editMode = 3;
-    turningPoints = 1;
+void IctView::tconnectCB() {
+    editMode = EditMode::Connect;
+    turningPoints = true;
     markMode();
-    return 1;
 }
 
-int IctView::menuDeleteL() {
-    editMode = 4;
+void IctView::menuDeleteL() {
+    editMode = EditMode::DeleteLink;
     markMode();
-    return 1;
 }
 
-int IctView::menuAttrib() {
-    editMode = 5;
+void IctView::menuAttrib() {
+    editMode = EditMode::StateInfo;
     markMode();
-    return 1;
 }
 
-int IctView::setAttribCB() {
-    editMode = 5;
+void IctView::setAttribCB() {
+    editMode = EditMode::StateInfo;
     showStatus("Specify State Attributes");
     markMode();
-    return 1;
 }
 
-int IctView::specifyTransCB() {
-    editMode = 8;
+void IctView::specifyTransCB() {
+    editMode = EditMode::SpecifyTransition;
     showStatus("Specify Transition Information");
     markMode();
-    return 1;
 }
 
 // The factor is kept as a whole number of fifths, so rounding never lets it drift off the ten
 // values 0.2 ... 2.0 or past their bounds.
-int IctView::zoomInCB() {
-    editMode = 6;
+void IctView::zoomInCB() {
+    editMode = EditMode::ZoomIn;
     const long steps = std::lround(zoom * zoomSteps);
     if (steps < zoomMaxSteps) {
         zoom = static_cast<float>(steps + 1) / zoomSteps;
     }
     markMode();
-    repaintCanvas();
-    return 1;
+    canvas->zoomChanged();
 }
 
-int IctView::zoomOutCB() {
-    editMode = 7;
+void IctView::zoomOutCB() {
+    editMode = EditMode::ZoomOut;
     const long steps = std::lround(zoom * zoomSteps);
     if (steps > zoomMinSteps) {
         zoom = static_cast<float>(steps - 1) / zoomSteps;
     }
     markMode();
-    repaintCanvas();
+    canvas->zoomChanged();
+}
+
+void IctView::setZoomFactor(float z) {
+    zoom = z;
+    if (canvas) {
+        canvas->zoomChanged();
+    }
+}
+
+int IctView::zoomToFit() {
+    setZoomFactor(canvas->fittingZoom());
+    canvas->showWholeDiagram();
+    return 1;
+}
+
+int IctView::actualSize() {
+    setZoomFactor(1.0f);
+    return 1;
+}
+
+// --- Pictures and print --------------------------------------------------------------------
+
+int IctView::exportPicture() {
+    tarvel::ScopedWorkingDirectory guard;
+    if (!canvas) {
+        return 0;
+    }
+    const std::string name = canvas->getModel()->getFileName();
+    std::string initial = std::filesystem::path(name.empty() ? "diagram" : name).stem().string();
+    std::optional<std::string> path = tarvel::prompts().chooseFile(
+        "Export Picture", lastDir, initial + ".svg", "Pictures (*.svg *.png *.pdf)");
+    if (!path) {
+        return 1;
+    }
+    lastDir = tarvel::directoryPart(*path);
+    // "name@2x.png": twice the size, as screens of twice the density name their pictures.
+    const bool twice = path->size() > 7 && path->compare(path->size() - 7, 7, "@2x.png") == 0;
+    std::string error;
+    if (!tarvel::writePicture(canvas->picturePainter(), *path, twice ? 2 : 1, error)) {
+        tarvel::prompts().message("Error", error, tarvel::Icon::Error);
+        return 0;
+    }
+    showStatus("Picture written: " + *path);
+    return 1;
+}
+
+int IctView::printDiagram() {
+    if (!canvas) {
+        return 0;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QStringLiteral("Tarvel diagram"));
+    const QRect box = canvas->picturePainter().bounds();
+    printer.setPageOrientation(box.width() > box.height() ? QPageLayout::Landscape
+                                                          : QPageLayout::Portrait);
+    QPrintPreviewDialog preview(&printer, this);
+    preview.setWindowTitle(QStringLiteral("Print Preview"));
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* device) {
+        QPainter painter(device);
+        const QRect page = device->pageLayout().paintRectPixels(device->resolution());
+        canvas->picturePainter().paintFitted(painter, QRectF(QPointF(0, 0), page.size()), 1e6);
+    });
+    tarvel::runModal(preview);
     return 1;
 }
 
 void IctView::markMode() {
     // Left-bar slot, the mode it selects and, for the connect modes, the turning-point flag.
+    enum class Turning { Any, Off, On };
     struct ModeButton {
         std::size_t slot;
-        int16_t mode;
-        int16_t turning;  // -1: any
+        EditMode mode;
+        Turning turning;
     };
-    static constexpr ModeButton modeButtons[] = {{0, 1, -1}, {1, 3, 0},  {2, 3, 1}, {3, 4, -1},
-                                                 {4, 5, -1}, {5, 8, -1}, {6, 2, -1}};
+    static constexpr ModeButton modeButtons[] = {
+        {0, EditMode::AddState, Turning::Any},   {1, EditMode::Connect, Turning::Off},
+        {2, EditMode::Connect, Turning::On},     {3, EditMode::DeleteLink, Turning::Any},
+        {4, EditMode::StateInfo, Turning::Any},  {5, EditMode::SpecifyTransition, Turning::Any},
+        {6, EditMode::DeleteState, Turning::Any}};
     for (const ModeButton& b : modeButtons) {
         if (QAction* a = editButtons[b.slot]) {
-            a->setChecked(editMode == b.mode && (b.turning < 0 || turningPoints == b.turning));
+            const bool turningMatches =
+                b.turning == Turning::Any || turningPoints == (b.turning == Turning::On);
+            a->setChecked(editMode == b.mode && turningMatches);
         }
     }
 }
 
-int IctView::about() {
+void IctView::about() {
     tarvel::ResourceDialog dialog(this, QStringLiteral("About"), QStringLiteral("About"));
     if (dialog.loaded()) {
         tarvel::runModal(dialog);
     }
-    return 1;
 }
 
 // --- Project commands and item tables ------------------------------------------------------
@@ -761,9 +912,27 @@ int IctView::simulateCB() {
     return simulateProject(*this);
 }
 
+int IctView::openRunCB() {
+    tarvel::ScopedWorkingDirectory guard;
+    return openRunFile(*this);
+}
+
 int IctView::exportCB() {
     tarvel::ScopedWorkingDirectory guard;
-    return exportProject(*this);
+    const int done = exportProject(*this);
+    if (checks) {
+        checks->projectChanged();
+    }
+    return done;
+}
+
+int IctView::checkCB() {
+    if (!checks) {
+        return 0;  // a main window built without its resource file has no canvas
+    }
+    tarvel::ScopedWorkingDirectory guard;
+    checks->open();
+    return 1;
 }
 
 int IctView::showItems(ItemKind kind) {

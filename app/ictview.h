@@ -9,17 +9,21 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "dialogs/itemkind.h"
 #include "editor/editorhost.h"
 #include "project/prompts.h"
+#include "render/drawoptions.h"
 
+class ChecksController;
 class QAction;
 class QLabel;
 class QMenu;
 class QMenuBar;
 class QStatusBar;
 class QToolBar;
+class RunDock;
 class WorkView;
 
 class IctView : public QMainWindow, public EditorHost {
@@ -33,14 +37,15 @@ public:
     void showStatus(const std::string& text) override;
 
     // What the canvas asks of its host: the settings below, and the dialogs on what it hit.
-    EditMode editingMode() const override { return static_cast<EditMode>(editMode); }
-    bool drawsTurningPoints() const override { return turningPoints == 1; }
+    EditMode editingMode() const override { return editMode; }
+    bool drawsTurningPoints() const override { return turningPoints; }
     float zoomFactor() const override { return zoom; }
+    void setZoomFactor(float z) override;
     void openStateInfo(int16_t stateIndex) override;
     void openTransitions(int16_t connectionIndex) override;
     // The status bar's text as shown, in UTF-8 (empty without a status bar).
     std::string statusText() const;
-    int16_t getTurningPoints() const { return turningPoints; }
+    bool getTurningPoints() const { return turningPoints; }
 
     // The window's size when it opens.
     static constexpr int startWidth = 900;
@@ -52,27 +57,40 @@ public:
     int menuOpen();
     int menuSave();
     int menuSaveAs();
-    int menuExit();
-    int menuAdd();
-    int menuDelete();
-    int menuConnect();
-    int menuDeleteL();
-    int menuAttrib();
-    int setAttribCB();
-    int zoomInCB();
-    int zoomOutCB();
-    int about();
+    void menuExit();
+    void menuAdd();
+    void menuDelete();
+    void menuConnect();
+    void menuDeleteL();
+    void menuAttrib();
+    void setAttribCB();
+    void zoomInCB();
+    void zoomOutCB();
+    void about();
     int editProject();
     int compileCB();
     int SetSimuOptions();
     int simulateCB();
+    // Project > Open Run...: a run's output file in the Run dock (the text browser when no
+    // line of it is a run event).
+    int openRunCB();
     // Behind tool-bar buttons only.
-    int tconnectCB();
-    int specifyTransCB();
+    void tconnectCB();
+    void specifyTransCB();
     int exportCB();
+    // Project > Check: the Checks dock with the design checks of the diagram and the project.
+    int checkCB();
     int inMsgListCB();
     int outMsgListCB();
     int actionListCB();
+    // Menu items of the desktop program (not in the callback table).
+    int exportPicture();  // File > Export Picture...: SVG, PNG ("@2x.png": twice the size), PDF
+    int printDiagram();   // File > Print...: Qt's preview, then its print dialog
+    int zoomToFit();      // View > Zoom to Fit: the largest zoom value that shows everything
+    int actualSize();     // View > Actual Size: zoom 1
+
+    // The View menu's drawing options, as the user last left them (all on at first).
+    DrawOptions viewOptions() const;
 
     // Asks to save a modified named diagram (the save prompt of New, Open, Exit and the project
     // export). Cancel ends the caller; a save that fails answers Cancel too, after its error
@@ -92,15 +110,17 @@ public:
     float zoom = 1.0f;  // 0.2 to 2.0 in steps of 0.2
     QToolBar* bottomBar = nullptr;
     int16_t editButtonCount = 0;
-    int16_t editMode = 0;       // 1..8 select an editing mode; anything else does nothing
-    int16_t turningPoints = 0;  // mode 3: 1 draws through turning points
+    EditMode editMode = EditMode::None;  // what a press on the canvas does
+    bool turningPoints = false;          // mode Connect: draw through turning points
     std::array<QAction*, 10> editButtons{};
     std::array<QAction*, 10> commandButtons{};  // slots 8 and 9 stay empty
     QToolBar* editBar = nullptr;
     QToolBar* commandBar = nullptr;
     QMenuBar* mainMenu = nullptr;
     QStatusBar* statusBar = nullptr;
+    ChecksController* checks = nullptr;  // with the canvas
     WorkView* canvas = nullptr;
+    RunDock* runDock = nullptr;
 
 signals:
     // The user confirmed Exit; the entry ends the event loop with status 0.
@@ -130,6 +150,8 @@ private:
     void addRecentFile(const std::string& path);
     void rebuildRecentMenu();
     void addFileMenuItems();
+    void addViewMenuItems();
+    void viewOptionToggled();
     void setAccessibleNames();
     // The window's size and place from the last run.
     void restoreWindowState();
@@ -142,6 +164,11 @@ private:
 
     QLabel* statusField = nullptr;
     QMenu* recentMenu = nullptr;
+    struct ViewOption {
+        QAction* item;
+        bool DrawOptions::*flag;
+    };
+    std::vector<ViewOption> viewOptionItems;
     std::string titlePath;  // the path the title names; empty: "Tarvel"
     bool exiting = false;   // Exit was confirmed; the window may close
 };

@@ -1,7 +1,8 @@
 # Fails when a file includes a header of a layer above its own, or when a Qt-free folder
 # includes Qt. Run at build time over every source of the layered folders (cmake -P).
-#   model <- project <- platform <- editor <- dialogs <- app
-set(order model project platform editor dialogs app)
+#   model <- project <- platform <- editor <- dialogs <- app, and model <- render <- editor
+# (render: the drawing, Qt GUI only; it may use only model/).
+set(order model project render platform editor dialogs app)
 set(qt_free model project)
 set(failures "")
 foreach(dir ${order})
@@ -17,9 +18,13 @@ foreach(dir ${order})
         if(target_level GREATER level)
           list(APPEND failures "${rel}: ${line} (${dir}/ may not include ${target}/)")
         endif()
+        # The drawing stands on the model alone, beside the rest.
+        if(dir STREQUAL "render" AND NOT target MATCHES "^(model|render)$")
+          list(APPEND failures "${rel}: ${line} (render/ may include only model/)")
+        endif()
         # The dialogs edit through the document; the canvas and the rest of editor/ are not theirs.
         if(dir STREQUAL "dialogs" AND target STREQUAL "editor"
-           AND NOT line MATCHES [=["editor/(diagramdocument|editorhost)\.h"]=])
+           AND NOT line MATCHES [=["editor/diagramdocument\.h"]=])
           list(APPEND failures "${rel}: ${line} (dialogs/ may include only the document of editor/)")
         endif()
       endif()

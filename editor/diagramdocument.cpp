@@ -4,11 +4,12 @@
 #include <limits>
 
 #include "model/hooks.h"
+#include "model/limits.h"
 
 namespace {
 
 // Positions in the diagram's lists are 16-bit.
-constexpr std::size_t maxCount = std::numeric_limits<int16_t>::max();
+constexpr std::size_t maxCount = tarvel::max16;
 
 template <class T>
 int16_t positionOf(const std::vector<std::unique_ptr<T>>& list, const T* element) {

@@ -1,31 +1,28 @@
 #include "editor/workview.h"
 
-#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QVarLengthArray>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "model/classtable.h"
 #include "model/hooks.h"
 #include "model/ictmodel.h"
+#include "model/limits.h"
 #include "project/prompts.h"
 
 namespace {
 
-constexpr int stateRadius = State::radius;
-constexpr int labelOffset = 8;  // the label's top-left corner is at (x - 8, y - 8)
-constexpr int markerHalf = Connection::markerHalf;
 constexpr int logicalExtent = 1500;
 // Positions in the diagram's lists are 16-bit.
-constexpr std::size_t maxCount = std::numeric_limits<int16_t>::max();
+constexpr std::size_t maxCount = tarvel::max16;
 
 int16_t clamp16(long v) {
-    return static_cast<int16_t>(std::clamp<long>(v, std::numeric_limits<int16_t>::min(),
-                                                 std::numeric_limits<int16_t>::max()));
+    return static_cast<int16_t>(std::clamp<long>(v, tarvel::min16, tarvel::max16));
 }
 
 QRect spanning(Point a, Point b) {
@@ -39,7 +36,16 @@ std::string number(int v) {
 
 }  // namespace
 
+const QString& WorkView::registeredClass() {
+    static const QString name = [] {
+        ClassTable::registerClass("WorkView", "QAbstractScrollArea");
+        return QStringLiteral("WorkView");
+    }();
+    return name;
+}
+
 WorkView::WorkView(EditorHost& host, QWidget* parent) : QAbstractScrollArea(parent), host(host) {
+    registeredClass();
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()}) {
@@ -66,13 +72,18 @@ void WorkView::repaintAll() {
 void WorkView::diagramChanged(const DiagramChange& change) {
     using What = DiagramChange::What;
     const IctModel& model = doc.model();
+    clearCheckMark();  // its position may have moved
+    updateScrollRange();
     switch (change.what) {
         case What::StateAdded:
         case What::StateIdChanged:
             updateState(*model.states[change.index]);
             return;
         case What::TransitionsChanged:
-            return;
+            if (!options.transitionLabels) {
+                return;  // not drawn
+            }
+            break;
         case What::StateRemoved:
         case What::Replaced:
             // The connection being drawn points into the diagram: it goes with its source.
@@ -85,6 +96,140 @@ void WorkView::diagramChanged(const DiagramChange& change) {
             break;
     }
     // Edits that change the structure end in a full repaint.
+    repaintAll();
+}
+
+// --- Zoom and scroll -----------------------------------------------------------------------
+
+namespace {
+
+constexpr int zoomFifths = 5;  // the zoom values are whole fifths: 0.2 ... 2.0
+constexpr int minFifths = 1;
+constexpr int maxFifths = 10;
+constexpr double wheelPixels = 40;  // what one notch of the wheel scrolls, in pixels
+constexpr int fitMargin = 10;       // diagram units kept free around a fitted diagram
+constexpr int deltaPerNotch = QWheelEvent::DefaultDeltasPerStep;
+
+}  // namespace
+
+void WorkView::updateScrollRange() {
+    // The diagram's box plus one window, never less than the fixed range of old.
+    const QRect box = diagramPainter().bounds();
+    const double s = scale();
+    const int windowX = static_cast<int>(std::ceil(viewport()->width() / s));
+    const int windowY = static_cast<int>(std::ceil(viewport()->height() / s));
+    const int low = std::numeric_limits<int16_t>::min(), high = std::numeric_limits<int16_t>::max();
+    auto range = [&](QScrollBar* bar, int first, int last, int window) {
+        // Left of (above) zero only as far as the diagram reaches there, plus the window.
+        const int minimum = box.isEmpty() || first >= 0 ? 0 : std::clamp(first - window, low, 0);
+        const int maximum =
+            box.isEmpty() ? scrollMax : std::clamp(std::max(scrollMax, last), scrollMax, high);
+        if (bar->minimum() != minimum || bar->maximum() != maximum) {
+            bar->setRange(minimum, maximum);
+        }
+    };
+    range(horizontalScrollBar(), box.left(), box.right(), windowX);
+    range(verticalScrollBar(), box.top(), box.bottom(), windowY);
+}
+
+void WorkView::zoomChanged() {
+    updateScrollRange();
+    repaintAll();
+}
+
+void WorkView::resizeEvent(QResizeEvent* e) {
+    QAbstractScrollArea::resizeEvent(e);
+    updateScrollRange();
+}
+
+float WorkView::fittingZoom() const {
+    const QRect box = diagramPainter().bounds();
+    if (box.isEmpty()) {
+        return 1.0f;
+    }
+    const QRect framed = box.adjusted(-fitMargin, -fitMargin, fitMargin, fitMargin);
+    for (int fifths = maxFifths; fifths > minFifths; --fifths) {
+        const float z = static_cast<float>(fifths) / zoomFifths;
+        const double s = static_cast<int>(z * static_cast<float>(logicalExtent)) /
+                         static_cast<double>(logicalExtent);
+        if (framed.width() * s <= viewport()->width() &&
+            framed.height() * s <= viewport()->height()) {
+            return z;
+        }
+    }
+    return static_cast<float>(minFifths) / zoomFifths;
+}
+
+void WorkView::showWholeDiagram() {
+    const QRect box = diagramPainter().bounds();
+    updateScrollRange();
+    if (box.isEmpty()) {
+        scrollTo({0, 0});
+        return;
+    }
+    // Centred in the window when it is smaller, else from its top-left corner.
+    const double s = scale();
+    const QRect framed = box.adjusted(-fitMargin, -fitMargin, fitMargin, fitMargin);
+    const int spareX = static_cast<int>(viewport()->width() / s) - framed.width();
+    const int spareY = static_cast<int>(viewport()->height() / s) - framed.height();
+    scrollTo({clamp16(framed.left() - std::max(0, spareX / 2)),
+              clamp16(framed.top() - std::max(0, spareY / 2))});
+}
+
+void WorkView::scrollTo(Point offset) {
+    horizontalScrollBar()->setValue(offset.x);
+    verticalScrollBar()->setValue(offset.y);
+}
+
+void WorkView::wheelEvent(QWheelEvent* e) {
+    e->accept();
+    const QPoint angle = e->angleDelta();
+    if (e->modifiers() & Qt::ControlModifier) {
+        // Whole notches step through the zoom values, about the point under the pointer.
+        wheelZoom += angle.y();
+        const int notches = wheelZoom / deltaPerNotch;
+        wheelZoom -= notches * deltaPerNotch;
+        if (notches == 0) {
+            return;
+        }
+        const long fifths = std::lround(zoomFactor() * zoomFifths);
+        const long target = std::clamp<long>(fifths + notches, minFifths, maxFifths);
+        if (target != fifths) {
+            zoomAbout(e->position().toPoint(), static_cast<float>(target) / zoomFifths);
+        }
+        return;
+    }
+    // 40 pixels a notch at the current zoom; Shift turns the wheel sideways.
+    double dx = angle.x(), dy = angle.y();
+    if (e->modifiers() & Qt::ShiftModifier) {
+        std::swap(dx, dy);
+        if (dx == 0) {
+            dx = dy;
+            dy = 0;
+        }
+    }
+    const double unitsPerDelta = wheelPixels / scale() / deltaPerNotch;
+    wheelX -= dx * unitsPerDelta;
+    wheelY -= dy * unitsPerDelta;
+    const int stepX = static_cast<int>(std::trunc(wheelX));
+    const int stepY = static_cast<int>(std::trunc(wheelY));
+    wheelX -= stepX;
+    wheelY -= stepY;
+    if (stepX != 0) {
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() + stepX);
+    }
+    if (stepY != 0) {
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + stepY);
+    }
+}
+
+void WorkView::zoomAbout(QPoint pixel, float newZoom) {
+    const Point fixed = toDiagram(pixel);
+    host.setZoomFactor(newZoom);
+    updateScrollRange();
+    // The same diagram point under the pointer at the new zoom.
+    scrollTo({clamp16(fixed.x - static_cast<long>(std::trunc(pixel.x() / newZoom))),
+              clamp16(fixed.y - static_cast<long>(std::trunc(pixel.y() / newZoom)))});
     repaintAll();
 }
 
@@ -116,14 +261,23 @@ void WorkView::scrollContentsBy(int, int) {
 
 // --- Painting ------------------------------------------------------------------------------
 
-QRect WorkView::labelBox() const {
-    const QFontMetrics fm(viewport()->font());
-    return QRect(0, 0, fm.horizontalAdvance(QStringLiteral("-32768")) + 1, fm.height() + 1);
+DrawColours WorkView::drawColours() const {
+    return {palette().color(QPalette::Base), palette().color(QPalette::WindowText)};
 }
 
-QRect WorkView::stateBounds(const State& state, const QRect& label) {
-    return DiagramDocument::stateArea(state).united(
-        label.translated(state.x - labelOffset, state.y - labelOffset));
+DiagramPainter WorkView::diagramPainter() const {
+    return DiagramPainter(doc.model(), options, drawColours(), viewport()->font());
+}
+
+DiagramPainter WorkView::picturePainter() const {
+    return DiagramPainter(doc.model(), options, drawColours(),
+                          DiagramPainter::pictureFont(viewport()->font()));
+}
+
+void WorkView::setDrawOptions(const DrawOptions& o) {
+    options = o;
+    updateScrollRange();
+    repaintAll();
 }
 
 void WorkView::paintEvent(QPaintEvent* e) {
@@ -138,54 +292,108 @@ void WorkView::paintEvent(QPaintEvent* e) {
                               .mapRect(QRectF(e->rect()))
                               .toAlignedRect()
                               .adjusted(-slack, -slack, slack, slack);
-    drawStates(painter, exposed);
-    drawConnections(painter, exposed);
+    diagramPainter().paint(painter, exposed);
+    drawRunOverlay(painter, exposed);
+    mark.draw(painter, doc.model());  // the design checks' overlay, over the diagram
     drawConnectionInProgress(painter);
 }
 
-void WorkView::drawStates(QPainter& painter, const QRect& exposed) const {
-    const QRect label = labelBox();
-    const int ascent = QFontMetrics(viewport()->font()).ascent();
-    painter.setPen(QPen(stateColour, 0));
-    painter.setBrush(Qt::NoBrush);
-    for (const auto& state : doc.model().states) {
-        if (!stateBounds(*state, label).intersects(exposed)) {
-            continue;
-        }
-        painter.drawEllipse(QRect(state->x - stateRadius, state->y - stateRadius, 2 * stateRadius,
-                                  2 * stateRadius));
-        painter.drawText(QPoint(state->x - labelOffset, state->y - labelOffset + ascent),
-                         QString::number(state->stateId));
+// --- The design checks' mark ----------------------------------------------------------------
+
+void WorkView::showCheckMark(int16_t stateIndex, int16_t connectionIndex) {
+    clearCheckMark();
+    if (stateIndex >= 0) {
+        mark.markState(stateIndex);
+    } else {
+        mark.markConnection(connectionIndex);
+    }
+    const QRect area = mark.area(doc.model());
+    if (area.isEmpty()) {
+        mark.clear();
+        return;
+    }
+    if (!viewport()->rect().contains(toPixels(area))) {
+        // Centred in the view, as far as the scroll range allows.
+        const double s = scale();
+        scrollTo({clamp16(area.center().x() - static_cast<long>(viewport()->width() / s / 2)),
+                  clamp16(area.center().y() - static_cast<long>(viewport()->height() / s / 2))});
+    }
+    viewport()->update(toPixels(area).adjusted(-2, -2, 2, 2));
+}
+
+void WorkView::clearCheckMark() {
+    const QRect area = mark.area(doc.model());
+    mark.clear();
+    if (!area.isEmpty()) {
+        viewport()->update(toPixels(area).adjusted(-2, -2, 2, 2));
     }
 }
 
-void WorkView::drawConnections(QPainter& painter, const QRect& exposed) const {
-    const QPen linePen(palette().color(QPalette::WindowText), 0);
-    const QPen startPen(startColour, 0);
-    const QPen endPen(endColour, 0);
-    const QBrush markerBrush(palette().color(QPalette::Base));
-    QVarLengthArray<QPoint, 64> line;
-    for (const auto& connection : doc.model().connections) {
-        const std::vector<Point>& points = connection->points;
-        if (points.empty() || !DiagramDocument::connectionArea(*connection).intersects(exposed)) {
+void WorkView::setRunOverlay(RunOverlay overlay) {
+    // Edits lay the run over the diagram afresh; only a change is worth a repaint.
+    if (overlay == run) {
+        return;
+    }
+    run = std::move(overlay);
+    viewport()->update();
+}
+
+void WorkView::drawRunOverlay(QPainter& painter, const QRect& exposed) const {
+    if (run.empty()) {
+        return;
+    }
+    const IctModel& model = doc.model();
+    // Faded: a wash of the background colour over what never fired.
+    QColor wash = palette().color(QPalette::Base);
+    wash.setAlpha(180);
+    for (std::size_t i = 0; i < run.fadedStates.size() && i < model.states.size(); ++i) {
+        const QRect bounds = DiagramDocument::stateArea(*model.states[i]).adjusted(-1, -1, 1, 1);
+        if (run.fadedStates[i] && bounds.intersects(exposed)) {
+            painter.fillRect(bounds, wash);
+        }
+    }
+    QPen washPen(wash, 5);
+    washPen.setCosmetic(true);
+    for (std::size_t i = 0; i < run.fadedConnections.size() && i < model.connections.size(); ++i) {
+        const Connection& c = *model.connections[i];
+        if (!run.fadedConnections[i] || c.points.empty() ||
+            !DiagramDocument::connectionArea(c).intersects(exposed)) {
             continue;
         }
-        if (points.size() > 1) {
-            line.clear();
-            for (const Point& p : points) {
-                line.append(QPoint(p.x, p.y));
-            }
-            painter.setPen(linePen);
-            painter.setBrush(Qt::NoBrush);
-            painter.drawPolyline(line.constData(), static_cast<int>(line.size()));
+        QVarLengthArray<QPoint, 64> line;
+        for (const Point& p : c.points) {
+            line.append(QPoint(p.x, p.y));
         }
-        painter.setBrush(markerBrush);
-        painter.setPen(startPen);
-        painter.drawRect(points.front().x - markerHalf, points.front().y - markerHalf,
-                         2 * markerHalf, 2 * markerHalf);
-        painter.setPen(endPen);
-        painter.drawRect(points.back().x - markerHalf, points.back().y - markerHalf, 2 * markerHalf,
-                         2 * markerHalf);
+        painter.setPen(washPen);
+        painter.drawPolyline(line.constData(), static_cast<int>(line.size()));
+        for (const Point& p : {c.points.front(), c.points.back()}) {
+            painter.fillRect(
+                QRect(p.x - Connection::markerHalf - 1, p.y - Connection::markerHalf - 1,
+                      2 * Connection::markerHalf + 3, 2 * Connection::markerHalf + 3),
+                wash);
+        }
+    }
+    // Highlighted: the firing's states and connection, outlined.
+    QPen outline(highlightColour, 3);
+    outline.setCosmetic(true);
+    painter.setPen(outline);
+    painter.setBrush(Qt::NoBrush);
+    for (int i : run.highlightedStates) {
+        if (i >= 0 && static_cast<std::size_t>(i) < model.states.size()) {
+            const State& state = *model.states[static_cast<std::size_t>(i)];
+            painter.drawEllipse(QRect(state.x - State::radius - 3, state.y - State::radius - 3,
+                                      2 * State::radius + 6, 2 * State::radius + 6));
+        }
+    }
+    if (run.highlightedConnection >= 0 &&
+        static_cast<std::size_t>(run.highlightedConnection) < model.connections.size()) {
+        const Connection& c =
+            *model.connections[static_cast<std::size_t>(run.highlightedConnection)];
+        QVarLengthArray<QPoint, 64> line;
+        for (const Point& p : c.points) {
+            line.append(QPoint(p.x, p.y));
+        }
+        painter.drawPolyline(line.constData(), static_cast<int>(line.size()));
     }
 }
 
@@ -224,7 +432,7 @@ void WorkView::clearBand() {
 }
 
 void WorkView::updateState(const State& state) {
-    viewport()->update(toPixels(stateBounds(state, labelBox())).adjusted(-2, -2, 2, 2));
+    viewport()->update(toPixels(diagramPainter().stateBounds(state)).adjusted(-2, -2, 2, 2));
 }
 
 void WorkView::eraseConnectionInProgress() {
@@ -310,7 +518,7 @@ void WorkView::mouseDoubleClickEvent(QMouseEvent* e) {
         return;  // in every other mode the press before it has done the work
     }
     if (!withTurningPoints()) {
-        horizontalLeg = 1;
+        horizontalLeg = true;
     } else if (connectionInProgress()) {
         finishOrthogonal(toDiagram(e->position().toPoint()));
     }
@@ -324,7 +532,7 @@ int WorkView::addState(Point p) {
     for (const auto& state : model.states) {
         lastStateId = std::max(lastStateId, state->stateId);
     }
-    if (lastStateId == std::numeric_limits<int16_t>::max()) {
+    if (lastStateId == tarvel::max16) {
         tarvel::prompts().message("Error", "No state number is left above 32767.",
                                   tarvel::Icon::Error);
         return 0;
@@ -389,7 +597,7 @@ int WorkView::startConnection(Point p, bool straight) {
         return 0;
     }
     if (straight) {
-        horizontalLeg = 1;
+        horizontalLeg = true;
     }
     status("Connect: Making Connection...");
     sourceState = hitState;
@@ -405,7 +613,7 @@ int WorkView::fixTurningPoint() {
     if (endX == -1 || endY == -1) {
         return 0;  // the pointer has not moved: there is no point to fix yet
     }
-    horizontalLeg = static_cast<int16_t>(1 - horizontalLeg);
+    horizontalLeg = !horizontalLeg;
     turnPoints.push_back({endX, endY});
     band = std::make_pair(turnPoints.back(), turnPoints.back());
     return 1;
@@ -426,7 +634,7 @@ void WorkView::trackOrthogonal(Point q) {
         return;
     }
     const Point last = turnPoints.back();
-    const Point end = horizontalLeg == 1 ? Point{q.x, last.y} : Point{last.x, q.y};
+    const Point end = horizontalLeg ? Point{q.x, last.y} : Point{last.x, q.y};
     endX = end.x;
     endY = end.y;
     setBand(last, end);
@@ -473,7 +681,7 @@ int WorkView::finishOrthogonal(Point d) {
     turnPoints.clear();
     resetConnection();
     repaintAll();
-    horizontalLeg = 1;
+    horizontalLeg = true;
     return added ? 1 : 0;
 }
 

@@ -21,9 +21,12 @@
 #include <utility>
 #include <vector>
 
+#include "editor/checkmark.h"
 #include "editor/diagramdocument.h"
 #include "editor/editorhost.h"
+#include "editor/runoverlay.h"
 #include "model/point.h"
+#include "render/diagrampainter.h"
 
 class Connection;
 class IctModel;
@@ -33,6 +36,9 @@ class State;
 class WorkView : public QAbstractScrollArea {
     Q_OBJECT
 public:
+    // Registers the class on first use; answers the class name.
+    static const QString& registeredClass();
+
     // host must outlive the canvas.
     explicit WorkView(EditorHost& host, QWidget* parent = nullptr);
     ~WorkView() override;
@@ -51,15 +57,45 @@ public:
     // Whether a connection is being drawn (start fixed, not yet finished or abandoned).
     bool connectionInProgress() const { return startX != -1 && startY != -1; }
 
-    // Scroll range and steps of both bars.
+    // The replayed run drawn over the diagram (an empty overlay draws nothing).
+    void setRunOverlay(RunOverlay overlay);
+    const RunOverlay& runOverlay() const { return run; }
+    static inline const QColor highlightColour{255, 140, 0};
+    // Marks the state or the connection at a position (-1: none) over the drawing and scrolls
+    // it into view; the mark goes with the next edit. The diagram is not changed.
+    void showCheckMark(int16_t stateIndex, int16_t connectionIndex);
+    void clearCheckMark();
+    const CheckMark& checkMark() const { return mark; }
+
+    // How the diagram is drawn beyond its plain form (all off until the window sets them).
+    void setDrawOptions(const DrawOptions& options);
+    const DrawOptions& drawOptions() const { return options; }
+    // The drawing of the diagram as the canvas does it, with its options and palette colours.
+    DiagramPainter diagramPainter() const;
+    // The same for a picture or a page: the font sized in diagram units for any device.
+    DiagramPainter picturePainter() const;
+    DrawColours drawColours() const;
+
+    // The host changed the zoom: the scroll range follows, the canvas repaints.
+    void zoomChanged();
+    // The largest of the zoom values at which the whole diagram fits the window (1.0 for an
+    // empty diagram, 0.2 when none does).
+    float fittingZoom() const;
+    // Scrolls so that the whole diagram is in view (as far as it fits).
+    void showWholeDiagram();
+    // Sets both offsets (within the bars' ranges).
+    void scrollTo(Point offset);
+
+    // The least scroll range and the steps of both bars; the range grows with the diagram to
+    // its box plus one window.
     static constexpr int scrollMax = 10000;
     static constexpr int scrollSingleStep = 100;
     static constexpr int scrollPageStep = 1000;
 
-    // Colours of the drawing.
-    static inline const QColor stateColour{0, 0, 255};
-    static inline const QColor startColour{0, 255, 0};
-    static inline const QColor endColour{255, 0, 0};
+    // Colours of the plain drawing.
+    static inline const QColor stateColour = DiagramPainter::plainState;
+    static inline const QColor startColour = DiagramPainter::plainStart;
+    static inline const QColor endColour = DiagramPainter::plainEnd;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -69,6 +105,9 @@ protected:
     // Overridden so that a double-click is not also a second press.
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void scrollContentsBy(int dx, int dy) override;
+    // Ctrl: zoom about the pointer; else scroll 40 pixels a notch (Shift: sideways).
+    void wheelEvent(QWheelEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     EditMode mode() const { return host.editingMode(); }
@@ -97,13 +136,12 @@ private:
     // test; false after the error box when the diagram holds all the connections it can.
     bool addConnection(std::vector<Point> points);
 
-    // Layers of the drawing, in diagram units, clipped to the exposed rectangle; paintEvent
-    // draws them in this order.
-    void drawStates(QPainter& painter, const QRect& exposed) const;
-    void drawConnections(QPainter& painter, const QRect& exposed) const;
+    // Over the diagram that the diagram painter draws.
     void drawConnectionInProgress(QPainter& painter) const;
-    static QRect stateBounds(const State& state, const QRect& label);
-    QRect labelBox() const;  // label box of "-32768" relative to the label corner
+    // Over the states and connections: the run's faded and highlighted parts.
+    void drawRunOverlay(QPainter& painter, const QRect& exposed) const;
+    void updateScrollRange();
+    void zoomAbout(QPoint pixel, float newZoom);
 
     // The rubber band: the segment from the last fixed point to the pointer. Moving it updates
     // only the rectangles of the old and the new segment.
@@ -114,7 +152,7 @@ private:
     QRect segmentPixels(Point a, Point b) const;
     void updateState(const State& state);
 
-    int16_t horizontalLeg = 1;      // next leg of a routed connection: 1 horizontal, 0 vertical
+    bool horizontalLeg = true;      // next leg of a routed connection: horizontal, else vertical
     std::vector<Point> turnPoints;  // points of the connection being drawn, in order
     int16_t lastStateId = 0;
     int16_t startX = -1;
@@ -129,4 +167,11 @@ private:
     int16_t yOffset = 0;
     int16_t xOffset = 0;
     std::optional<std::pair<Point, Point>> band;
+    RunOverlay run;
+    CheckMark mark;  // the design checks' overlay, drawn over the diagram
+    DrawOptions options;
+    // What the wheel turned but did not yet amount to a whole step.
+    int wheelZoom = 0;
+    double wheelX = 0;
+    double wheelY = 0;
 };

@@ -308,8 +308,26 @@ std::vector<ListingFailure> writeListings(const std::vector<std::unique_ptr<IctM
 
 }  // namespace
 
+namespace {
+
+// A settings file that cannot be read stops the export: its defaults are not the user's
+// settings, and an ic.dat of the wrong project would replace a good one.
+ExportSummary stopped(const std::string& error) {
+    ExportSummary summary;
+    summary.reports = 1;
+    tarvel::prompts().message("Error", error, tarvel::Icon::Error);
+    return summary;
+}
+
+}  // namespace
+
 ExportSummary exportProjectFiles() {
-    return exportProjectIn(icManagerDirectory(readSimulationSettings()));
+    SimulationSettings settings;
+    std::string error;
+    if (!readSimulationSettings(settings, error)) {
+        return stopped(error);
+    }
+    return exportProjectIn(icManagerDirectory(settings));
 }
 
 std::string listingKey(const IctModel& model) {
@@ -318,7 +336,9 @@ std::string listingKey(const IctModel& model) {
 
 ProjectDiagrams loadProjectDiagrams(const std::string& icManagerDir) {
     ProjectDiagrams project;
-    project.words = readFileList(projectFilePath(icManagerDir));
+    if (!readFileList(projectFilePath(icManagerDir), project.words, project.unreadable)) {
+        return project;
+    }
     for (std::size_t w = 0; w < project.words.size(); ++w) {
         // The reports name each diagram as formed; the model opens it as a path of this system.
         std::string name = tarvel::formedPath(icManagerDir, project.words[w]);
@@ -339,6 +359,9 @@ ProjectDiagrams loadProjectDiagrams(const std::string& icManagerDir) {
 ExportSummary exportProjectIn(const std::string& icManagerDir) {
     ExportSummary summary;
     ProjectDiagrams project = loadProjectDiagrams(icManagerDir);
+    if (!project.unreadable.empty()) {
+        return stopped(project.unreadable);
+    }
     const std::vector<std::string>& words = project.words;
     const std::vector<std::unique_ptr<IctModel>>& loaded = project.loaded;
     const std::vector<std::string>& formed = project.formed;

@@ -18,12 +18,14 @@ const CliCommand table[] = {
      "messages go to stderr), 1 when the file cannot be opened.\n",
      1, 1, runDump},
     {"save", "IN.gra OUT.gra", "load a diagram and save it under another name",
-     "Loads IN.gra and saves the diagram as OUT.gra (written beside OUT.gra, then renamed).\n"
+     "Loads IN.gra and saves the diagram as OUT.gra as the editor saves: a failed save\n"
+     "leaves the previous OUT.gra as it was.\n"
      "Exit status 1 when IN.gra cannot be opened or OUT.gra cannot be written.\n",
      2, 2, runSave},
     {"listing", "FILE.gra", "write the transition listing FILE.in",
      "Loads the diagram and writes its transition listing beside it, with the extension\n"
-     "\"in\" (FILE.in). Exit status 1 when the file cannot be opened or the listing written.\n",
+     "\"in\" (FILE.in); never over FILE itself (a FILE.in taken for a diagram).\n"
+     "Exit status 1 when the file cannot be opened or the listing written.\n",
      1, 1, runListing},
     {"export", "", "export the project of ./tvl.ini (ic.dat and every listing)",
      "Exports the project of ./tvl.ini in the working directory, as the editor's export\n"
@@ -45,6 +47,12 @@ const CliCommand table[] = {
      "(docs/simulation.md). Exit status 0 when the run ended normally, 1 on an error (its\n"
      "text also on stderr), 2 for a wrong command line.\n",
      0, 2, runSimulate},
+    {"render", "FILE.gra OUT.svg|png|pdf [--scale N]", "draw the diagram as a picture",
+     "Draws the diagram as the editor does (arrowheads, transition labels, smooth lines)\n"
+     "into OUT, by its extension: SVG, PNG (--scale N: N pixels a diagram unit, 1 to 8) or\n"
+     "PDF (one page, fitted). Runs without a display. Exit status 1 when FILE.gra cannot\n"
+     "be opened or OUT written, 2 for a wrong command line.\n",
+     2, 4, runRender},
 };
 // clang-format on
 

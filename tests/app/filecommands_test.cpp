@@ -2,6 +2,7 @@
 // flag and the working directory, answered by the scripted prompts.
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QSignalSpy>
 #include <filesystem>
 
@@ -305,6 +306,33 @@ TEST_F(FileCommands, OpenReadsWhatSaveWrote) {
     ASSERT_EQ(model().states.size(), 2u);
     EXPECT_EQ(model().states[1]->stateId, 42);
     EXPECT_EQ(title(), titleFor(path("door.gra")));
+}
+
+// A path from the file dialog stays in the file system's encoding: a folder named in Cyrillic
+// and a file named in CJK open and save, and the title and status show their characters.
+TEST_F(FileCommands, PathsOutsideLatinOneOpenAndSaveAndShowTheirCharacters) {
+    const QString folder = QString::fromUtf8("\u043f\u0430\u043f\u043a\u0430");
+    const QString name = QString::fromUtf8("\u9580.gra");
+    const std::string dir = path(folder.toStdString().c_str());
+    std::filesystem::create_directory(dir);
+    const std::string file = dir + "/" + name.toStdString();
+    namedAndModified(file);
+    // Open another file; Yes in the save prompt saves this one.
+    prompts.files.push_back(path("other.gra"));
+    prompts.answers = {Answer::Yes};
+    run("menuOpen");
+    const auto* statusField = view->findChild<QLabel*>("statusField");
+    ASSERT_NE(statusField, nullptr);
+    EXPECT_EQ(statusField->text(), "Saving File " + QString::fromUtf8(file.c_str()) + " ...");
+    EXPECT_TRUE(exists(file));
+
+    prompts.files.push_back(file);
+    run("menuOpen");
+    EXPECT_EQ(model().states.size(), 1u);
+    EXPECT_EQ(view->windowTitle(), "Tarvel - [ " + QString::fromUtf8(file.c_str()) + " ]");
+    for (const auto& r : prompts.records) {
+        EXPECT_NE(r.kind, "message") << r.text;
+    }
 }
 
 TEST_F(FileCommands, WorkingDirectoryIsTheSameAfterEveryCommand) {

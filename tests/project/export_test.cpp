@@ -362,3 +362,36 @@ TEST_F(Export, AProjectWordWithANulByteNamesNoOtherFile) {
     EXPECT_EQ(readFile("door.gra"), door);
     EXPECT_TRUE(exists("lamp.in"));
 }
+
+TEST_F(Export, ASettingsFileThatCannotBeReadStopsTheExport) {
+    // Taken as missing, either would give an empty project's ic.dat in place of a good one.
+    for (const char* settings : {"tvl.ini", "proj.ini"}) {
+        SCOPED_TRACE(settings);
+        std::filesystem::create_directory(settings);
+        tarvel::ScopedWorkingDirectory inside(settings);
+        buildExample();
+        exportProjectFiles();
+        const std::string good = readFile("ic.dat");
+        std::filesystem::remove("proj.ini");
+        std::filesystem::remove("door.in");
+        writeFile("proj.ini.keep", "[Files]\r\nFile_List= door.gra lamp.gra\r\n");
+        ASSERT_EQ(::mkfifo(settings, 0666), 0);  // unreadable for root too
+        if (std::string(settings) == "tvl.ini") {
+            std::filesystem::rename("proj.ini.keep", "proj.ini");
+        }
+        prompts.records.clear();
+        const std::string why =
+            std::string("Cannot read the file ./") + settings + ": not a regular file.";
+        ExportSummary summary = exportProjectFiles();
+        EXPECT_EQ(boxes(), std::vector<std::string>{"Error|" + why});
+        EXPECT_EQ(summary.reports, 1u);
+        EXPECT_FALSE(summary.icDatWritten);
+        EXPECT_EQ(readFile("ic.dat"), good);
+        EXPECT_FALSE(exists("door.in"));
+
+        CliRun r = runCliExport();
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "Error: " + why + "\n");
+        EXPECT_EQ(readFile("ic.dat"), good);
+    }
+}
