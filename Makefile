@@ -11,7 +11,7 @@ PACKAGES := cmake make ninja-build g++ pkg-config \
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-svg-dev \
   libgl-dev libxkbcommon-dev \
   libgtest-dev libgmock-dev libbenchmark-dev \
-  clang libclang-rt-14-dev xvfb xauth
+  clang libclang-rt-14-dev xvfb xauth time
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 

@@ -6,11 +6,12 @@
 
 class IctView;
 
-// The one main window; set as soon as it is constructed. The canvas reads editMode,
-// turningPoints and zoom through it.
+// The one main window; set as soon as it is constructed. Only app/ uses it: the canvas asks the
+// main window as its host.
 extern IctView* mainView;
 
-// 1 while the edited diagram has unsaved changes. Every edit sets it.
+// 1 while the edited diagram has unsaved changes. The canvas's document is its only writer: it
+// sets it on every edit that changed something and clears it after a save, New and Open.
 extern int16_t modifiedFlag;
 
 // The directory the file dialogs open in; "." at start.

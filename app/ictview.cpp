@@ -17,6 +17,7 @@
 #include "app/appstate.h"
 #include "app/projectcommands.h"
 #include "dialogs/transitioncommands.h"
+#include "editor/sinfodlg.h"
 #include "editor/workview.h"
 #include "model/ictmodel.h"
 #include "platform/callbacktable.h"
@@ -176,8 +177,9 @@ void IctView::buildChildren() {
     bottomBar = makeBar("bottomBar", Qt::BottomToolBarArea, Qt::Horizontal);
     bottomBar->setMinimumHeight(28);
 
-    canvas = new WorkView(this);
+    canvas = new WorkView(*this, this);
     canvas->setObjectName(QStringLiteral("canvas"));
+    canvas->document().useModifiedFlag(modifiedFlag);
     setCentralWidget(canvas);
 
     statusBar = new QStatusBar(this);
@@ -288,9 +290,21 @@ std::optional<std::string> IctView::chooseFile(const std::string& title) {
     return tarvel::prompts().chooseFile(title, lastDir, "*.gra", "*.gra");
 }
 
+void IctView::openStateInfo(int16_t stateIndex) {
+    if (canvas) {
+        SInfoDlg::edit(this, canvas->document(), stateIndex);
+    }
+}
+
+void IctView::openTransitions(int16_t connectionIndex) {
+    if (canvas) {
+        editTransitions(this, canvas->document(), connectionIndex);
+    }
+}
+
 bool IctView::save() {
     IctModel& model = *canvas->getModel();
-    if (model.saveToFile()) {
+    if (canvas->document().save()) {
         return true;
     }
     // The model's reason names the file already.
@@ -304,16 +318,16 @@ bool IctView::save() {
 bool IctView::saveAs(const std::string& path) {
     lastDir = directoryPart(path);
     setTitleFor(path);
-    canvas->getModel()->setFileName(path);
+    canvas->document().setFileName(path);
     if (!save()) {
         return false;
     }
-    modifiedFlag = 0;
+    canvas->document().markSaved();
     return true;
 }
 
 IctView::PromptResult IctView::savePrompt(const std::string& caption, bool clearFlag) {
-    if (!canvas || canvas->getModel()->getFileName().empty() || modifiedFlag != 1) {
+    if (!canvas || canvas->getModel()->getFileName().empty() || !canvas->document().isModified()) {
         return PromptResult::NotShown;
     }
     switch (tarvel::prompts().ask(caption, "Do you want to save the current file?",
@@ -331,7 +345,7 @@ IctView::PromptResult IctView::savePrompt(const std::string& caption, bool clear
         return PromptResult::Cancel;  // the error is shown; nothing unsaved is thrown away
     }
     if (clearFlag) {
-        modifiedFlag = 0;
+        canvas->document().markSaved();
     }
     return PromptResult::Saved;
 }
@@ -350,13 +364,9 @@ int IctView::menuNew() {
         return 1;
     }
     lastDir = directoryPart(*path);
-    canvas->resetConnection();
-    canvas->getModel()->removeAll();
-    canvas->getModel()->setFileName(*path);
+    canvas->document().newDiagram(*path);  // the canvas repaints and drops a connection drawn
     setTitleFor(*path);
-    repaintCanvas();
     enableEditButtons();
-    modifiedFlag = 0;
     return 1;
 }
 
@@ -374,19 +384,14 @@ int IctView::menuOpen() {
     if (savePrompt("Open File") == PromptResult::Cancel) {
         return 1;
     }
-    IctModel& model = *canvas->getModel();
-    canvas->resetConnection();
-    model.removeAll();  // a file that cannot be read leaves an empty diagram
-    model.setFileName(*path);
     setTitleFor(*path);
     // A name that does not exist yet opens as a new, empty diagram. A file that is there but
     // cannot be read is said, so that a later Save is not taken for a harmless one.
-    if (model.loadFromFile() == 0 && std::filesystem::exists(*path)) {
-        tarvel::prompts().message("Error", model.loadError(), tarvel::Icon::Error);
+    DiagramDocument& document = canvas->document();
+    if (document.open(*path) == 0 && std::filesystem::exists(*path)) {
+        tarvel::prompts().message("Error", document.model().loadError(), tarvel::Icon::Error);
     }
-    repaintCanvas();
     enableEditButtons();
-    modifiedFlag = 0;
     return 1;
 }
 
@@ -398,7 +403,7 @@ int IctView::menuSave() {
     }
     if (!canvas->getModel()->getFileName().empty()) {
         if (save()) {
-            modifiedFlag = 0;
+            canvas->document().markSaved();
         }
         return 1;
     }
@@ -572,12 +577,19 @@ int IctView::exportCB() {
     return exportProject(*this);
 }
 
+int IctView::showItems(ItemKind kind) {
+    if (!canvas) {
+        return 0;  // a main window built without its resource file has no canvas
+    }
+    return showItemTable(this, *canvas->getModel(), kind);
+}
+
 int IctView::inMsgListCB() {
-    return showItemTable(*this, 0);
+    return showItems(ItemKind::InputMessages);
 }
 int IctView::outMsgListCB() {
-    return showItemTable(*this, 1);
+    return showItems(ItemKind::OutputMessages);
 }
 int IctView::actionListCB() {
-    return showItemTable(*this, 2);
+    return showItems(ItemKind::Actions);
 }

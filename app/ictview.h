@@ -10,6 +10,9 @@
 #include <optional>
 #include <string>
 
+#include "dialogs/itemkind.h"
+#include "editor/editorhost.h"
+
 class QAction;
 class QLabel;
 class QMenuBar;
@@ -17,14 +20,21 @@ class QStatusBar;
 class QToolBar;
 class WorkView;
 
-class IctView : public QMainWindow {
+class IctView : public QMainWindow, public EditorHost {
     Q_OBJECT
 public:
     explicit IctView(QWidget* parent = nullptr);
     ~IctView() override;
 
     // Puts the text into the status bar's text field (nothing without a status bar).
-    void showStatus(const std::string& text);
+    void showStatus(const std::string& text) override;
+
+    // What the canvas asks of its host: the settings below, and the dialogs on what it hit.
+    EditMode editingMode() const override { return static_cast<EditMode>(editMode); }
+    bool drawsTurningPoints() const override { return turningPoints == 1; }
+    float zoomFactor() const override { return zoom; }
+    void openStateInfo(int16_t stateIndex) override;
+    void openTransitions(int16_t connectionIndex) override;
     // The status bar's text as shown (empty without a status bar).
     std::string statusText() const;
     int16_t getTurningPoints() const { return turningPoints; }
@@ -102,6 +112,7 @@ private:
     void setTitleFor(const std::string& path);
     void enableEditButtons();
     void repaintCanvas();
+    int showItems(ItemKind kind);
     // Shows the editing mode on the left bar: its button pressed, none after a zoom command.
     void markMode();
 

@@ -1,5 +1,6 @@
 #include "app/projectactions.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QPointer>
 #include <QProgressDialog>
@@ -73,6 +74,25 @@ WaitEnd waitForMarker(const fs::path& marker, QWidget* parent) {
 
 bool simulationRunning = false;
 
+// A missing IC manager whose file name is aic (the default ".\aic") is run as the reference IC
+// manager installed beside the editor, so that Simulate works out of the box. A program that
+// exists is always run as named.
+std::string icManagerToRun(const std::string& icManager, const fs::path& runDir,
+                           const fs::path& callerDir) {
+    const std::vector<std::string> words = tarvel::splitCommandLine(icManager);
+    if (words.size() != 1 || tarvel::fileNamePart(words.front()) != "aic" ||
+        !tarvel::resolveProgram(words.front(), runDir.string(), callerDir.string()).empty()) {
+        return icManager;
+    }
+    const fs::path reference =
+        fs::path(QCoreApplication::applicationDirPath().toStdString()) / "aic";
+    std::error_code ec;
+    if (!fs::is_regular_file(reference, ec)) {
+        return icManager;
+    }
+    return "\"" + reference.string() + "\"";  // quoted: the editor's path may hold blanks
+}
+
 }  // namespace
 
 int runExportCommand(const CommandWindow& window) {
@@ -117,7 +137,8 @@ int runSimulateCommand(const CommandWindow& window) {
     std::error_code ec;
     const fs::path callerDir = fs::current_path(ec);
     const fs::path runDir = absoluteDir(callerDir, dir);
-    const std::string commandLine = settings.icManager + " " + settings.messageFile + " tmpfile";
+    const std::string commandLine = icManagerToRun(settings.icManager, runDir, callerDir) + " " +
+                                    settings.messageFile + " tmpfile";
 
     // The working directory stays where it is while the application is in use during the wait;
     // only the names below lie in the IC manager directory.

@@ -2,6 +2,9 @@
 // transition with one item in every list each), each against a baseline on the same bytes:
 // load against reading the file and scanning its lines, save against writing the same bytes
 // at once (plainly, and through the same replace-beside-and-rename with its flush to disk).
+// The load is also measured mixed with other work, as in the editor: right after a save, and
+// right after loading and freeing another diagram of the same size. Freeing a diagram must
+// cost the same per element at 8192 and at 32767 connections.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -10,10 +13,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/benchdiagram.h"
+#include "bench/ratioreporter.h"
 #include "model/filebytes.h"
 #include "model/ictmodel.h"
 
@@ -21,26 +25,8 @@ namespace {
 
 constexpr int16_t count = 32767;
 
-void buildDiagram(IctModel& model) {
-    for (int16_t i = 0; i < count; ++i) {
-        model.addState(std::make_unique<State>(i, static_cast<int16_t>(i % 1000 * 40),
-                                               static_cast<int16_t>(i / 1000 * 40)));
-    }
-    for (int16_t i = 0; i < count; ++i) {
-        State* from = model.states[i].get();
-        State* to = model.states[(i + 1) % count].get();
-        auto c = std::make_unique<Connection>(from->x + 15, from->y, to->x - 15, to->y, i,
-                                              static_cast<int16_t>((i + 1) % count), from, to);
-        c->points = {{c->fromX, c->fromY}, {c->toX, c->toY}};
-        auto t = std::make_unique<OneTrans>();
-        t->appendInMessage(std::make_unique<ICObject>(i, "message_in", "0.50 param"));
-        t->appendPredicate("x > 0");
-        t->appendOutMessage(std::make_unique<ICObject>(i, "message_out", "0 param", 1));
-        t->appendOutIC(std::make_unique<ICObject>(-1, "#null", ""));
-        t->appendAction(std::make_unique<ICObject>(i, "action", "file.c a b"));
-        c->transitions.push_back(std::move(t));
-        model.addConnection(std::move(c));
-    }
+void buildDiagram(IctModel& model, int16_t n = count) {
+    buildBenchDiagram(model, n);
 }
 
 // One directory for the run, with the diagram saved once.
@@ -50,17 +36,20 @@ struct Files {
             (std::filesystem::temp_directory_path() / "tarvel-bench-XXXXXX").string();
         dir = ::mkdtemp(pattern.data()) ? pattern : std::string(".");
         diagram = dir + "/big.gra";
-        IctModel model;
-        buildDiagram(model);
-        model.setFileName(diagram);
-        if (model.saveToFile() != 1) {
-            std::abort();
+        other = dir + "/other.gra";
+        for (const std::string& path : {diagram, other}) {
+            IctModel model;
+            buildDiagram(model);
+            model.setFileName(path);
+            if (model.saveToFile() != 1) {
+                std::abort();
+            }
         }
         std::string error;
         tarvel::readFileBytes(diagram, bytes, error);
     }
     ~Files() { std::filesystem::remove_all(dir); }
-    std::string dir, diagram, bytes;
+    std::string dir, diagram, other, bytes;
 };
 
 Files& files() {
@@ -78,6 +67,63 @@ void BM_Load(benchmark::State& state) {
         benchmark::DoNotOptimize(model.connections.data());
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(files().bytes.size()));
+}
+
+// The load right after saving a diagram of the same size (whose buffers come and go).
+void BM_LoadAfterSave(benchmark::State& state) {
+    IctModel model;
+    model.setFileName(files().diagram);
+    IctModel saved;
+    buildDiagram(saved);
+    saved.setFileName(files().dir + "/saved-mixed.gra");
+    for (auto _ : state) {
+        state.PauseTiming();
+        saved.saveToFile();
+        state.ResumeTiming();
+        if (model.loadFromFile() != 1) {
+            state.SkipWithError("load failed");
+        }
+        benchmark::DoNotOptimize(model.connections.data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(files().bytes.size()));
+}
+
+// The load right after another diagram of the same size was loaded and freed.
+void BM_LoadAfterAnotherLoad(benchmark::State& state) {
+    IctModel model;
+    model.setFileName(files().diagram);
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            IctModel other;
+            other.setFileName(files().other);
+            other.loadFromFile();
+        }
+        state.ResumeTiming();
+        if (model.loadFromFile() != 1) {
+            state.SkipWithError("load failed");
+        }
+        benchmark::DoNotOptimize(model.connections.data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(files().bytes.size()));
+}
+
+// Freeing a loaded diagram of range(0) states and connections.
+void BM_Free(benchmark::State& state) {
+    const auto n = static_cast<int16_t>(state.range(0));
+    IctModel built;
+    buildDiagram(built, n);
+    std::string bytes;
+    built.saveToBytes(bytes);
+    built.removeAll();
+    IctModel model;
+    for (auto _ : state) {
+        state.PauseTiming();
+        model.loadFromBytes(bytes);
+        state.ResumeTiming();
+        model.removeAll();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
 }
 
 // Baseline: read the whole file and visit every line.
@@ -143,50 +189,28 @@ void BM_WriteAtOnceReplacing(benchmark::State& state) {
 
 BENCHMARK(BM_ReadAndScanLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAfterSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAfterAnotherLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Free)->Arg(8192)->Arg(count)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteAtOnce)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteAtOnceReplacing)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond);
-
-// Prints the console table, then each measurement as a multiple of its baseline.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    using ConsoleReporter::ConsoleReporter;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        // With repetitions the median stands for the benchmark.
-        for (const Run& run : runs) {
-            std::string name = run.run_name.str();
-            if (run.run_type == Run::RT_Aggregate ? run.aggregate_name == "median"
-                                                  : !times.count(name)) {
-                times[name] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        ratio("load", "BM_Load", "read and scan lines", "BM_ReadAndScanLines", 5);
-        ratio("save", "BM_Save", "plain write at once", "BM_WriteAtOnce", 3);
-        ratio("save", "BM_Save", "write at once, replacing", "BM_WriteAtOnceReplacing", 3);
-    }
-
-private:
-    void ratio(const char* what, const std::string& name, const char* baseline,
-               const std::string& baseName, double goal) {
-        if (times.count(name) && times.count(baseName) && times[baseName] > 0) {
-            double r = times[name] / times[baseName];
-            std::printf("%s / %s: %.2fx (goal <= %.0fx)\n", what, baseline, r, goal);
-        }
-    }
-    std::map<std::string, double> times;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter(::isatty(::fileno(stdout)) ? benchmark::ConsoleReporter::OO_Defaults
-                                                      : benchmark::ConsoleReporter::OO_Tabular);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    RatioReporter reporter;
+    reporter.compare("load / read and scan lines", "BM_Load", "BM_ReadAndScanLines", 3);
+    reporter.compare("load after a save / read and scan lines", "BM_LoadAfterSave",
+                     "BM_ReadAndScanLines", 3);
+    reporter.compare("load after another load / read and scan lines", "BM_LoadAfterAnotherLoad",
+                     "BM_ReadAndScanLines", 3);
+    reporter.compare("free per element: 32767 / 8192", "BM_Free/32767", "BM_Free/8192", 1.2,
+                     32767.0 / 8192.0);
+    reporter.compare("save / plain write at once", "BM_Save", "BM_WriteAtOnce", 3);
+    reporter.compare("save / write at once, replacing", "BM_Save", "BM_WriteAtOnceReplacing", 3);
+    reporter.run();
     benchmark::Shutdown();
     return 0;
 }

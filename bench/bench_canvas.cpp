@@ -2,26 +2,29 @@
 //
 //   Paint:    the canvas painting 10,000 states and 10,000 connections into an image, against a
 //             bare QPainter loop drawing the same ellipses, texts, lines and markers into the
-//             same image. Goal: within 1.5x. A repaint of a small exposed rectangle shows what
+//             same image. Goal: within 1.1x. A repaint of a small exposed rectangle shows what
 //             the clipping saves.
 //   Start-up: this program started again as a child that builds the main window and exits at
-//             its first painted canvas, against a child with a minimal QMainWindow. Goal:
-//             within 2x.
+//             its first painted canvas, against a child with a minimal QMainWindow showing one
+//             label of text (which sets up fonts too). Goal: within 1.5x.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLabel>
 #include <QMainWindow>
 #include <QPainter>
 #include <QProcess>
 #include <QTimer>
 
 #include <cstring>
+#include <memory>
 
 #include "app/appstate.h"
 #include "app/ictview.h"
+#include "bench/ratioreporter.h"
 #include "editor/workview.h"
 #include "model/ictmodel.h"
 
@@ -65,9 +68,16 @@ struct Editor {
     WorkView* canvas = nullptr;
 };
 
+// Made at the first use and destroyed before the application object (closeEditor).
+std::unique_ptr<Editor> theEditor;
 Editor& editor() {
-    static Editor e;
-    return e;
+    if (!theEditor) {
+        theEditor = std::make_unique<Editor>();
+    }
+    return *theEditor;
+}
+void closeEditor() {
+    theEditor.reset();
 }
 
 void Paint_Canvas(benchmark::State& s) {
@@ -177,7 +187,7 @@ int runChild(const char* which) {
     }
     QMainWindow window;
     window.resize(IctView::startWidth, IctView::startHeight);  // the editor's size
-    auto* central = new QWidget;
+    auto* central = new QLabel(QStringLiteral("Tarvel"));
     central->setAutoFillBackground(true);
     window.setCentralWidget(central);
     central->installEventFilter(&watcher);
@@ -232,7 +242,14 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    reporter.compare("paint / bare loop", "Paint_Canvas", "Paint_BareLoop", 1.1);
+    reporter.compare("start-up / minimal window (wall)", "Startup_Tarvel",
+                     "Startup_MinimalMainWindow", 1.5);
+    reporter.compareCounter("start-up / minimal window (child CPU)", "Startup_Tarvel",
+                            "Startup_MinimalMainWindow", "child_cpu_ms", 1.5);
+    reporter.run();
+    closeEditor();
     benchmark::Shutdown();
     return 0;
 }

@@ -1,6 +1,6 @@
 // The project export against its baseline: loading the same diagrams alone. A project of 200
 // diagrams, each with 500 transitions over 2,000 distinct message names. Goal: the whole export
-// (loads, merged sets, numbering, ic.dat, 200 listings) costs at most 1.5 times the loads
+// (loads, merged sets, numbering, ic.dat, 200 listings) costs at most 1.2 times the loads
 // (the counter "ratio"). Run on the temporary directory's disk and on tmpfs: the loads read
 // from the page cache, while the export replaces 201 files, which the disk run pays in the file
 // system's work on every replace (the files are regenerated, so they are not flushed).
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ratioreporter.h"
 #include "model/ictmodel.h"
 #include "project/paths.h"
 #include "project/projectexport.h"
@@ -146,7 +147,7 @@ void exportAgainstLoads(benchmark::State& state, const Project& p) {
     const double n = static_cast<double>(state.iterations());
     state.counters["loads_ms"] = 1000 * loads / n;
     state.counters["export_ms"] = 1000 * exports / n;
-    state.counters["ratio"] = exports / loads;  // goal: at most 1.5
+    state.counters["ratio"] = exports / loads;  // goal: at most 1.2
     if (reports != 0) {
         state.SkipWithError("the benchmark project reported disagreements");
     }
@@ -168,4 +169,13 @@ BENCHMARK(BM_ExportAgainstLoads_Memory)->Unit(benchmark::kMillisecond)->UseRealT
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    reporter.counter("export / loads, on the temporary directory's disk",
+                     "BM_ExportAgainstLoads_Disk", "ratio", 1.2);
+    reporter.counter("export / loads, on tmpfs", "BM_ExportAgainstLoads_Memory", "ratio", 1.2);
+    reporter.run();
+    benchmark::Shutdown();
+    return 0;
+}

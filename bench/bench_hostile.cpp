@@ -19,6 +19,7 @@
 
 #include "app/compileinputdlg.h"
 #include "app/projectfiledlg.h"
+#include "bench/ratioreporter.h"
 #include "project/paths.h"
 
 namespace {
@@ -145,7 +146,13 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    reporter.limit("review, one megabyte line", "Review_OneMegabyteLine", 2);
+    reporter.compare("project dialog, 10,000 entries / bare list", "Project_TenThousandEntries",
+                     "Project_BareListTenThousand", 3);
+    reporter.compare("project dialog, one megabyte entry / one ordinary entry",
+                     "Project_MegabyteEntry", "Project_OneOrdinaryEntry", 3);
+    reporter.run();
     benchmark::Shutdown();
     return 0;
 }

@@ -4,10 +4,12 @@
 #include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QMouseEvent>
+#include <memory>
 #include <vector>
 
 #include "app/appstate.h"
 #include "app/ictview.h"
+#include "bench/ratioreporter.h"
 #include "editor/workview.h"
 #include "model/ictmodel.h"
 
@@ -30,9 +32,13 @@ struct Editor {
     IctView view;
 };
 
+// Made at the first use and destroyed before the application object.
+std::unique_ptr<Editor> theEditor;
 Editor& editor() {
-    static Editor e;
-    return e;
+    if (!theEditor) {
+        theEditor = std::make_unique<Editor>();
+    }
+    return *theEditor;
 }
 
 void press(benchmark::State& s, int16_t mode) {
@@ -92,7 +98,12 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    reporter.compare("press in mode 2 / bare loop", "Press_Mode2DeleteState", "Press_BareLoop",
+                     1.5);
+    reporter.compare("press in mode 5 / bare loop", "Press_Mode5StateInfo", "Press_BareLoop", 1.5);
+    reporter.run();
+    theEditor.reset();
     benchmark::Shutdown();
     return 0;
 }

@@ -2,11 +2,9 @@
 # includes Qt. Run at build time over every source of the layered folders (cmake -P).
 #   model <- project <- platform <- editor <- dialogs <- app
 set(order model project platform editor dialogs app)
-# Folders whose includes are checked; editor/ and dialogs/ join once the canvas has its host.
-set(checked model project platform)
 set(qt_free model project)
 set(failures "")
-foreach(dir ${checked})
+foreach(dir ${order})
   list(FIND order ${dir} level)
   file(GLOB files ${SOURCE_DIR}/${dir}/*.h ${SOURCE_DIR}/${dir}/*.cpp)
   foreach(file ${files})
@@ -18,6 +16,11 @@ foreach(dir ${checked})
         list(FIND order ${target} target_level)
         if(target_level GREATER level)
           list(APPEND failures "${rel}: ${line} (${dir}/ may not include ${target}/)")
+        endif()
+        # The dialogs edit through the document; the canvas and the rest of editor/ are not theirs.
+        if(dir STREQUAL "dialogs" AND target STREQUAL "editor"
+           AND NOT line MATCHES [=["editor/(diagramdocument|editorhost)\.h"]=])
+          list(APPEND failures "${rel}: ${line} (dialogs/ may include only the document of editor/)")
         endif()
       endif()
       list(FIND qt_free ${dir} is_qt_free)

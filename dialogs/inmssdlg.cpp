@@ -5,7 +5,6 @@
 #include <QListWidget>
 #include <mutex>
 
-#include "app/appstate.h"
 #include "dialogs/dialoglines.h"
 #include "dialogs/dialogtexts.h"
 #include "model/hooks.h"
@@ -35,8 +34,8 @@ const QString& InMessDlg::registeredClass() {
     return name;
 }
 
-InMessDlg::InMessDlg(QWidget* parent, int16_t& ok, OneTrans* trans)
-    : ResourceDialog(parent, QStringLiteral("InMD"), registeredClass()), trans(trans) {
+InMessDlg::InMessDlg(QWidget* parent, int16_t& ok, const OneTrans& trans)
+    : ResourceDialog(parent, QStringLiteral("InMD"), registeredClass()), edited(trans) {
     ok = loaded() ? 1 : 0;
     if (!ok) {
         return;
@@ -51,16 +50,16 @@ InMessDlg::InMessDlg(QWidget* parent, int16_t& ok, OneTrans* trans)
                                        std::vector<QLineEdit*>{nameEdit, paraEdit});
     predicateFields = std::make_unique<FilledFields>(std::vector<QWidget*>{predEdit},
                                                      std::vector<QLineEdit*>{predEdit});
-    if (!trans->inMessages.empty()) {
+    if (!edited.inMessages.empty()) {
         QListWidget* in = list("inList");
-        for (const auto& message : trans->inMessages) {
+        for (const auto& message : edited.inMessages) {
             QListWidgetItem* item = appendLine(*in, message->name + " " + message->otherInfo);
             keepStoredTexts(*item, {message->name, message->otherInfo});
         }
     }
-    if (!trans->predicates.empty()) {
+    if (!edited.predicates.empty()) {
         QListWidget* pre = list("preList");
-        for (const std::string& predicate : trans->predicates) {
+        for (const std::string& predicate : edited.predicates) {
             appendLine(*pre, predicate);
         }
     }
@@ -278,18 +277,17 @@ int InMessDlg::okClicked() {
     }
     QListWidget* in = list("inList");
     QListWidget* pre = list("preList");
-    trans->inMessages.clear();
-    trans->predicates.clear();
+    edited.inMessages.clear();
+    edited.predicates.clear();
     for (int i = 0; i < in->count(); ++i) {
         auto [name, otherInfo] = nameAndRest(*in->item(i));
-        trans->appendInMessage(
+        edited.appendInMessage(
             std::make_unique<ICObject>(0, std::move(name), std::move(otherInfo), -1));
     }
     for (int i = 0; i < pre->count(); ++i) {
-        trans->appendPredicate(lineText(*pre->item(i)));
+        edited.appendPredicate(lineText(*pre->item(i)));
     }
     accept();
-    modifiedFlag = 1;
     return 1;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
-// The input message dialog: edits the input messages and the predicates of one transition on
-// copies (the lines of its two lists) and writes both back only on OK. Enter in the message
-// fields presses Add Message, in the predicate field Add Predicate, and does nothing elsewhere;
-// OK asks before an entry typed but not added is lost.
+// The input message dialog: edits the input messages and the predicates of a copy of one
+// transition (the lines of its two lists) and fills them into the copy only on OK; the caller
+// hands the result to the document. Enter in the message fields presses Add Message, in the
+// predicate field Add Predicate, and does nothing elsewhere; OK asks before an entry typed but
+// not added is lost.
 
 #include <cstdint>
 #include <memory>
@@ -10,17 +11,20 @@
 #include <string>
 
 #include "dialogs/filledfields.h"
+#include "model/onetrans.h"
 #include "platform/resourcedialog.h"
 
-class OneTrans;
 class QKeyEvent;
 class QListWidget;
 
 class InMessDlg : public tarvel::ResourceDialog {
     Q_OBJECT
 public:
-    // ok := 1 when the form "InMD" was loaded. trans is not owned.
-    InMessDlg(QWidget* parent, int16_t& ok, OneTrans* trans);
+    // ok := 1 when the form "InMD" was loaded. The dialog edits a copy of trans.
+    InMessDlg(QWidget* parent, int16_t& ok, const OneTrans& trans);
+
+    // The transition as OK left it (the copy it was opened on, until then).
+    const OneTrans& result() const { return edited; }
     ~InMessDlg() override;
 
     // Callbacks of the form: 1 when they did their work, 0 when a check refused the input.
@@ -51,7 +55,7 @@ private:
     void showSelectedPredicate();
     void clearMessageFields();
 
-    OneTrans* trans;
+    OneTrans edited;
     std::unique_ptr<tarvel::FilledFields> messageFields;
     std::unique_ptr<tarvel::FilledFields> predicateFields;
 };

@@ -10,7 +10,6 @@
 #include <mutex>
 #include <string>
 
-#include "app/appstate.h"
 #include "dialogs/dialoglines.h"
 #include "dialogs/dialogtexts.h"
 #include "model/hooks.h"
@@ -56,8 +55,8 @@ const QString& OutMessDlg::registeredClass() {
     return name;
 }
 
-OutMessDlg::OutMessDlg(QWidget* parent, int16_t& ok, OneTrans* trans)
-    : ResourceDialog(parent, QStringLiteral("OutMD"), registeredClass()), trans(trans) {
+OutMessDlg::OutMessDlg(QWidget* parent, int16_t& ok, const OneTrans& trans)
+    : ResourceDialog(parent, QStringLiteral("OutMD"), registeredClass()), edited(trans) {
     ok = loaded() ? 1 : 0;
     if (!ok) {
         return;
@@ -88,13 +87,13 @@ OutMessDlg::OutMessDlg(QWidget* parent, int16_t& ok, OneTrans* trans)
         std::vector<QWidget*>{edit("EnterItem3"), edit("fileEdit"), edit("actParaEdit")},
         std::vector<QLineEdit*>{edit("EnterItem3"), edit("fileEdit"), edit("actParaEdit")});
 
-    if (!trans->outICs.empty()) {
+    if (!edited.outICs.empty()) {
         QListWidget* messages = list("OutList2");
         // A damaged file may break the pairing; only whole pairs are shown (and written back).
-        const std::size_t pairs = std::min(trans->outICs.size(), trans->outMessages.size());
+        const std::size_t pairs = std::min(edited.outICs.size(), edited.outMessages.size());
         for (std::size_t i = 0; i < pairs; ++i) {
-            const ICObject& message = *trans->outMessages[i];
-            const ICObject& ic = *trans->outICs[i];
+            const ICObject& message = *edited.outMessages[i];
+            const ICObject& ic = *edited.outICs[i];
             QListWidgetItem* item = appendLine(
                 *messages, message.name + " " + std::to_string(ic.id) + " " + ic.name + " " +
                                std::to_string(message.flag) + " " + message.otherInfo);
@@ -102,9 +101,9 @@ OutMessDlg::OutMessDlg(QWidget* parent, int16_t& ok, OneTrans* trans)
                                     std::to_string(message.flag), message.otherInfo});
         }
     }
-    if (!trans->actions.empty()) {
+    if (!edited.actions.empty()) {
         QListWidget* actions = list("OutList3");
-        for (const auto& action : trans->actions) {
+        for (const auto& action : edited.actions) {
             QListWidgetItem* item = appendLine(*actions, action->name + " " + action->otherInfo);
             keepStoredTexts(*item, {action->name, action->otherInfo});
         }
@@ -389,9 +388,9 @@ int OutMessDlg::okClicked() {
     }
     QListWidget* messages = list("OutList2");
     QListWidget* actions = list("OutList3");
-    trans->outICs.clear();
-    trans->outMessages.clear();
-    trans->actions.clear();
+    edited.outICs.clear();
+    edited.outMessages.clear();
+    edited.actions.clear();
     for (int i = 0; i < messages->count(); ++i) {
         const QListWidgetItem& item = *messages->item(i);
         std::string name;
@@ -414,17 +413,16 @@ int OutMessDlg::okClicked() {
             otherInfo = std::to_string(numberWord(parts.words[4])) + " " + parts.rest;
         }
         // Always in pairs: outICs[i] receives outMessages[i].
-        trans->appendOutIC(std::make_unique<ICObject>(static_cast<int16_t>(icId), icName, "", -1));
-        trans->appendOutMessage(
+        edited.appendOutIC(std::make_unique<ICObject>(static_cast<int16_t>(icId), icName, "", -1));
+        edited.appendOutMessage(
             std::make_unique<ICObject>(0, name, otherInfo, static_cast<int16_t>(flag)));
     }
     for (int i = 0; i < actions->count(); ++i) {
         auto [name, otherInfo] = nameAndRest(*actions->item(i));
-        trans->appendAction(
+        edited.appendAction(
             std::make_unique<ICObject>(0, std::move(name), std::move(otherInfo), -1));
     }
     accept();
-    modifiedFlag = 1;
     return 1;
 }
 

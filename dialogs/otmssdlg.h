@@ -1,9 +1,10 @@
 #pragma once
 // The output message dialog: edits the output messages of one transition, each paired with the
 // IC that receives it and a delivery type, and its actions, on copies (the lines of its two
-// lists); OK writes them back, Cancel writes nothing. Enter in the message fields presses Add
-// Message, in the action fields Add Action, elsewhere OK; OK asks before an entry typed but not
-// added is lost.
+// lists); OK fills them into the copy of the transition it was opened on, which the caller
+// hands to the document; Cancel leaves it. Enter in the message fields presses Add Message, in
+// the action fields Add Action, elsewhere OK; OK asks before an entry typed but not added is
+// lost.
 
 #include <cstdint>
 #include <memory>
@@ -11,9 +12,9 @@
 #include <string>
 
 #include "dialogs/filledfields.h"
+#include "model/onetrans.h"
 #include "platform/resourcedialog.h"
 
-class OneTrans;
 class QComboBox;
 class QKeyEvent;
 class QLineEdit;
@@ -22,8 +23,11 @@ class QListWidget;
 class OutMessDlg : public tarvel::ResourceDialog {
     Q_OBJECT
 public:
-    // ok := 1 when the form "OutMD" was loaded. trans is not owned.
-    OutMessDlg(QWidget* parent, int16_t& ok, OneTrans* trans);
+    // ok := 1 when the form "OutMD" was loaded. The dialog edits a copy of trans.
+    OutMessDlg(QWidget* parent, int16_t& ok, const OneTrans& trans);
+
+    // The transition as OK left it (the copy it was opened on, until then).
+    const OneTrans& result() const { return edited; }
     ~OutMessDlg() override;
 
     // Callbacks of the form: 1 when they did their work, 0 when a check refused the input.
@@ -59,7 +63,7 @@ private:
     void clearMessageFields();
     void clearActionFields();
 
-    OneTrans* trans;
+    OneTrans edited;
     std::unique_ptr<tarvel::FilledFields> messageFields;
     std::unique_ptr<tarvel::FilledFields> actionFields;
     // Set while a field's Enter runs its Add, which happens before the dialog sees the key.

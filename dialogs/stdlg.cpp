@@ -6,11 +6,10 @@
 #include <QSignalBlocker>
 #include <mutex>
 
-#include "app/appstate.h"
 #include "dialogs/dialoglines.h"
 #include "dialogs/dialogtexts.h"
-#include "dialogs/inmssdlg.h"
-#include "dialogs/otmssdlg.h"
+#include "dialogs/transitioncommands.h"
+#include "editor/diagramdocument.h"
 #include "model/connection.h"
 #include "model/hooks.h"
 #include "platform/callbacktable.h"
@@ -41,8 +40,10 @@ const QString& STDlg::registeredClass() {
 }
 
 STDlg::STDlg(QWidget* parent, int16_t& ok, std::optional<int16_t> fromId,
-             std::optional<int16_t> toId, Connection* conn)
-    : tarvel::ResourceDialog(parent, QStringLiteral("STranD"), registeredClass()), conn(conn) {
+             std::optional<int16_t> toId, DiagramDocument& document, int16_t connection)
+    : tarvel::ResourceDialog(parent, QStringLiteral("STranD"), registeredClass()),
+      document(document),
+      connection(connection) {
     ok = loaded() ? 1 : 0;
     if (!ok) {
         return;
@@ -58,22 +59,28 @@ STDlg::STDlg(QWidget* parent, int16_t& ok, std::optional<int16_t> fromId,
         connect(list, &QListWidget::itemDoubleClicked, this, [this] { inMsgClicked(); });
         list->installEventFilter(this);
     }
-    if (conn) {
-        transList = &conn->transitions;
-        const int n = static_cast<int>(transList->size());
-        if (n > 0) {
-            QListWidget* list = transitionList();
-            for (int i = 1; i <= n; ++i) {
-                list->addItem(entryLabel("Transition", i));
-            }
-            if (list->count() > 0) {
-                tarvel::selectQuietly(*list, list->count() - 1);
-            }
+    const auto* transList = transitions();
+    const int n = transList ? static_cast<int>(transList->size()) : 0;
+    if (n > 0) {
+        QListWidget* list = transitionList();
+        for (int i = 1; i <= n; ++i) {
+            list->addItem(entryLabel("Transition", i));
+        }
+        if (list->count() > 0) {
+            tarvel::selectQuietly(*list, list->count() - 1);
         }
     }
 }
 
 STDlg::~STDlg() = default;
+
+const std::vector<std::unique_ptr<OneTrans>>* STDlg::transitions() const {
+    const IctModel& model = document.model();
+    if (connection < 0 || static_cast<std::size_t>(connection) >= model.connections.size()) {
+        return nullptr;
+    }
+    return &model.connections[connection]->transitions;
+}
 
 QListWidget* STDlg::transitionList() const {
     QListWidget* list = control<QListWidget>("TList");
@@ -109,6 +116,7 @@ int STDlg::selectItem() {
 
 int STDlg::addItem() {
     QListWidget* list = transitionList();
+    const auto* transList = transitions();
     // clang-format off
     TVL_CHECK(transList!=NULL);
     // clang-format on
@@ -118,14 +126,13 @@ int STDlg::addItem() {
     const int c = list->count();
     list->addItem(entryLabel("Transition ", c + 1));
     tarvel::selectQuietly(*list, c);
-    transList->push_back(std::make_unique<OneTrans>());
-    curTrans = transList->back().get();
-    modifiedFlag = 1;
+    curTrans = document.appendTransition(connection);
     return 1;
 }
 
 int STDlg::deleteItem() {
     QListWidget* list = transitionList();
+    const auto* transList = transitions();
     // clang-format off
     TVL_CHECK(transList!=NULL);
     // clang-format on
@@ -136,19 +143,21 @@ int STDlg::deleteItem() {
             delete list->takeItem(s);
         }
         if (static_cast<std::size_t>(s) < transList->size()) {
-            if (curTrans == (*transList)[s].get()) {
-                curTrans = nullptr;
+            if (curTrans == s) {
+                curTrans = -1;
+            } else if (curTrans > s) {
+                --curTrans;  // it moved up with the rest
             }
-            transList->erase(transList->begin() + s);
+            document.removeTransition(connection, static_cast<int16_t>(s));
         }
     }
     tarvel::selectQuietly(*list, -1);
-    modifiedFlag = 1;
     return 1;
 }
 
 bool STDlg::takeSelected() {
     QListWidget* list = transitionList();
+    const auto* transList = transitions();
     // clang-format off
     TVL_CHECK(transList!=NULL);
     // clang-format on
@@ -158,28 +167,20 @@ bool STDlg::takeSelected() {
         return false;
     }
     TVL_CHECK(static_cast<std::size_t>(s) < transList->size());
-    curTrans = (*transList)[s].get();
+    curTrans = static_cast<int16_t>(s);
     return true;
 }
 
 int STDlg::inMsgClicked() {
     if (takeSelected()) {
-        int16_t ok = 0;
-        InMessDlg dialog(this, ok, curTrans);
-        if (ok == 1) {
-            tarvel::runModal(dialog);
-        }
+        editInputMessages(this, document, connection, curTrans);
     }
     return 1;
 }
 
 int STDlg::outMsgClicked() {
     if (takeSelected()) {
-        int16_t ok = 0;
-        OutMessDlg dialog(this, ok, curTrans);
-        if (ok == 1) {
-            tarvel::runModal(dialog);
-        }
+        editOutputMessages(this, document, connection, curTrans);
     }
     return 1;
 }

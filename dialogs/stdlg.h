@@ -1,8 +1,9 @@
 #pragma once
 // The transition dialog: lists the transitions of one connection as numbered entries, appends
-// and deletes transitions (at once, in the diagram) and opens the input and output message
-// dialogs for the selected one. OK and Cancel only close it. A double-click on an entry opens
-// its input message dialog; the Delete key in the list deletes the selected transition.
+// and deletes transitions (at once, in the diagram, through its document) and opens the input
+// and output message dialogs for the selected one. OK and Cancel only close it. A double-click
+// on an entry opens its input message dialog; the Delete key in the list deletes the selected
+// transition.
 
 #include <cstdint>
 #include <memory>
@@ -11,7 +12,7 @@
 
 #include "platform/resourcedialog.h"
 
-class Connection;
+class DiagramDocument;
 class OneTrans;
 class QListWidget;
 
@@ -19,9 +20,10 @@ class STDlg : public tarvel::ResourceDialog {
     Q_OBJECT
 public:
     // ok := 1 when the form "STranD" was loaded. A missing state id (a connection of a damaged
-    // file) leaves its field empty. conn must not be null.
+    // file) leaves its field empty. connection is the position of the connection in the
+    // document's diagram.
     STDlg(QWidget* parent, int16_t& ok, std::optional<int16_t> fromId, std::optional<int16_t> toId,
-          Connection* conn);
+          DiagramDocument& document, int16_t connection);
     ~STDlg() override;
 
     // Callbacks of the form; each answers 1 when it did its work.
@@ -39,11 +41,14 @@ protected:
 private:
     static const QString& registeredClass();
     QListWidget* transitionList() const;
+    // The connection's transitions; null when connection names none (an internal error).
+    const std::vector<std::unique_ptr<OneTrans>>* transitions() const;
     // Makes the selected transition curTrans; false when nothing is selected.
     bool takeSelected();
 
-    // Entry i of "TList" stands for element i: both change together, at the same position.
-    std::vector<std::unique_ptr<OneTrans>>* transList = nullptr;
-    OneTrans* curTrans = nullptr;  // what the message dialogs receive
-    Connection* conn;
+    // Entry i of "TList" stands for transition i of the connection: both change together, at
+    // the same position.
+    DiagramDocument& document;
+    int16_t connection;
+    int16_t curTrans = -1;  // position of what the message dialogs receive
 };

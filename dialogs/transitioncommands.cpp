@@ -2,35 +2,72 @@
 
 #include <optional>
 
-#include "app/ictview.h"
 #include "dialogs/inmsgview.h"
+#include "dialogs/inmssdlg.h"
+#include "dialogs/otmssdlg.h"
 #include "dialogs/stdlg.h"
-#include "editor/workview.h"
+#include "editor/diagramdocument.h"
 #include "model/connection.h"
+#include "model/hooks.h"
 #include "model/state.h"
 #include "platform/modal.h"
 
-int editTransitions(QWidget* parent, Connection& connection) {
+namespace {
+
+const OneTrans& transitionAt(DiagramDocument& document, int16_t connection, int16_t transition) {
+    const IctModel& model = document.model();
+    TVL_CHECK(connection >= 0 && static_cast<std::size_t>(connection) < model.connections.size());
+    const Connection& c = *model.connections[connection];
+    TVL_CHECK(transition >= 0 && static_cast<std::size_t>(transition) < c.transitions.size());
+    return *c.transitions[transition];
+}
+
+// Runs the message dialog on a copy of the transition; OK hands the copy to the document.
+template <class Dialog>
+int editMessages(QWidget* parent, DiagramDocument& document, int16_t connection,
+                 int16_t transition) {
+    int16_t ok = 0;
+    Dialog dialog(parent, ok, transitionAt(document, connection, transition));
+    if (ok != 1 || tarvel::runModal(dialog) != QDialog::Accepted) {
+        return 0;
+    }
+    document.replaceTransition(connection, transition, dialog.result());
+    return 1;
+}
+
+}  // namespace
+
+int editTransitions(QWidget* parent, DiagramDocument& document, int16_t connection) {
+    const IctModel& model = document.model();
+    TVL_CHECK(connection >= 0 && static_cast<std::size_t>(connection) < model.connections.size());
+    const Connection& c = *model.connections[connection];
     // A connection read from a damaged file may miss a state: its field stays empty.
     std::optional<int16_t> fromId;
     std::optional<int16_t> toId;
-    if (connection.fromState) {
-        fromId = connection.fromState->stateId;
+    if (c.fromState) {
+        fromId = c.fromState->stateId;
     }
-    if (connection.toState) {
-        toId = connection.toState->stateId;
+    if (c.toState) {
+        toId = c.toState->stateId;
     }
     int16_t ok = 0;
-    STDlg dialog(parent, ok, fromId, toId, &connection);
+    STDlg dialog(parent, ok, fromId, toId, document, connection);
     if (ok == 1) {
         tarvel::runModal(dialog);
     }
     return ok;
 }
 
-int showItemTable(IctView& view, int kind) {
-    if (!view.canvas) {
-        return 0;  // a main window built without its resource file has no canvas
-    }
-    return InMsgView::open(&view, *view.canvas->getModel(), static_cast<int16_t>(kind));
+int editInputMessages(QWidget* parent, DiagramDocument& document, int16_t connection,
+                      int16_t transition) {
+    return editMessages<InMessDlg>(parent, document, connection, transition);
+}
+
+int editOutputMessages(QWidget* parent, DiagramDocument& document, int16_t connection,
+                       int16_t transition) {
+    return editMessages<OutMessDlg>(parent, document, connection, transition);
+}
+
+int showItemTable(QWidget* parent, IctModel& model, ItemKind kind) {
+    return InMsgView::open(parent, model, static_cast<int16_t>(kind));
 }

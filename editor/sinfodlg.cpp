@@ -5,11 +5,12 @@
 #include <cctype>
 #include <limits>
 
-#include "app/appstate.h"
+#include "editor/diagramdocument.h"
 #include "model/hooks.h"
 #include "model/state.h"
 #include "platform/callbacktable.h"
 #include "platform/latin1.h"
+#include "platform/modal.h"
 #include "project/prompts.h"
 
 namespace {
@@ -25,16 +26,15 @@ const char* registered() {
 
 }  // namespace
 
-SInfoDlg::SInfoDlg(QWidget* parent, int16_t& ok, State* state)
-    : tarvel::ResourceDialog(parent, QString::fromLatin1(registered()), "SInfoDlg"), state(state) {
-    TVL_CHECK(state != nullptr);
+SInfoDlg::SInfoDlg(QWidget* parent, int16_t& ok, int16_t shownId)
+    : tarvel::ResourceDialog(parent, QString::fromLatin1(registered()), "SInfoDlg"), id(shownId) {
     ok = loaded() ? 1 : 0;
     if (!ok) {
         return;
     }
     stateId = control<QLineEdit>("StateID");
     TVL_CHECK(stateId != nullptr);
-    stateId->setText(QString::number(state->stateId));
+    stateId->setText(QString::number(id));
     stateId->selectAll();  // a typed number replaces the id instead of joining its digits
 }
 
@@ -68,22 +68,26 @@ SInfoDlg::Scan SInfoDlg::scanId(const std::string& text, int16_t& id) {
     return Scan::Number;
 }
 
+int SInfoDlg::edit(QWidget* parent, DiagramDocument& document, int16_t stateIndex) {
+    const State& state = *document.model().states.at(static_cast<std::size_t>(stateIndex));
+    int16_t ok = 0;
+    SInfoDlg dialog(parent, ok, state.stateId);
+    if (ok != 1) {
+        return 0;
+    }
+    if (tarvel::runModal(dialog) == QDialog::Accepted) {
+        document.setStateId(stateIndex, dialog.chosenId());
+    }
+    return 1;
+}
+
 int SInfoDlg::okPressed() {
-    int16_t id = state->stateId;
     if (scanId(tarvel::fromQString(stateId->text()), id) == Scan::OutOfRange) {
         tarvel::prompts().message("Error", "A state number lies between -32768 and 32767.",
                                   tarvel::Icon::Error);
         return 0;  // the dialog stays open with the text as typed
     }
-    state->stateId = id;
-    modifiedFlag = 1;  // also when nothing changed
-    accept();
-    if (QWidget* main = parentWidget()) {
-        main->update();
-        for (QWidget* child : main->findChildren<QWidget*>()) {
-            child->update();
-        }
-    }
+    accept();  // the canvas repaints the state when the document reports the new id
     return 1;
 }
 

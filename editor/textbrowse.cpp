@@ -1,58 +1,71 @@
 #include "editor/textbrowse.h"
 
 #include <QFile>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <string_view>
+#include <QTimer>
 
-#include "model/filebytes.h"
-#include "platform/latin1.h"
+#include "editor/textpieceview.h"
 #include "platform/modal.h"
-#include "project/textfile.h"
 
 TextBrowse::TextBrowse(QWidget* parent, const std::string& fileName) : QDialog(parent) {
     setObjectName(QStringLiteral("TextBrowse"));
     setWindowTitle(QFile::decodeName(fileName.c_str()));
     setGeometry(100, 10, 500, 400);
-    auto* text = new QPlainTextEdit(this);
+    text = new TextPieceView(this);
     text->setObjectName(QStringLiteral("text"));
     text->setGeometry(10, 10, 480, 300);
-    text->setReadOnly(true);
-    text->setLineWrapMode(QPlainTextEdit::NoWrap);
     auto* ok = new QPushButton(QStringLiteral("Ok"), this);
     ok->setObjectName(QStringLiteral("Ok"));
     ok->setGeometry(220, 330, 60, 30);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     text->setFocus();
 
-    std::optional<std::string> contents = readText(fileName);
-    if (!contents) {
+    std::string error;
+    if (!file.open(fileName, error)) {
         return;
     }
-    // The text area keeps lines by LF alone.
-    QString shown = tarvel::toQString(*contents);
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text->setPlainText(shown);
+    text->pieces().reserve(file.size());
+    readPortion(firstPortion);
+    if (reading()) {
+        more = new QTimer(this);
+        connect(more, &QTimer::timeout, this, [this] { readPortion(laterPortion); });
+        more->start(0);
+    }
     tarvel::runModal(*this);
+}
+
+void TextBrowse::readPortion(std::size_t bytes) {
+    buffer.clear();
+    file.read(buffer, bytes);
+    text->pieces().append(buffer);
+    if (!reading()) {
+        text->pieces().finish();
+        if (more) {
+            more->stop();
+        }
+        std::string().swap(buffer);
+    }
+    text->piecesAdded();
 }
 
 std::optional<std::string> TextBrowse::readText(const std::string& fileName) {
     // A directory or a read error counts as a file that cannot be opened.
-    std::string bytes;
+    tarvel::FileReader file;
     std::string error;
-    if (!tarvel::readFileBytes(fileName, bytes, error)) {
+    if (!file.open(fileName, error)) {
         return std::nullopt;
     }
-    std::string text;
-    for (const std::string& whole : tarvel::splitLines(bytes)) {
-        // A line of exactly a multiple of 79 characters gives no empty piece after it.
-        std::string_view line(whole);
-        do {
-            std::string_view piece = line.substr(0, pieceLength);
-            text.append(piece);
-            text.append("\r\n");
-            line.remove_prefix(piece.size());
-        } while (!line.empty());
+    TextPieces pieces;
+    pieces.reserve(file.size());
+    std::string buffer;
+    while (file.isOpen()) {
+        buffer.clear();
+        file.read(buffer, laterPortion);
+        pieces.append(buffer);
     }
-    return text;
+    if (file.failed()) {
+        return std::nullopt;
+    }
+    pieces.finish();
+    return pieces.withLineEnds();
 }

@@ -10,20 +10,15 @@
 #include <cmath>
 #include <limits>
 
-#include "app/appstate.h"
-#include "app/ictview.h"
-#include "dialogs/transitioncommands.h"
-#include "editor/sinfodlg.h"
 #include "model/hooks.h"
 #include "model/ictmodel.h"
-#include "platform/modal.h"
 #include "project/prompts.h"
 
 namespace {
 
-constexpr int stateRadius = 15;
+constexpr int stateRadius = State::radius;
 constexpr int labelOffset = 8;  // the label's top-left corner is at (x - 8, y - 8)
-constexpr int markerHalf = 2;   // markers span (x - 2, y - 2) to (x + 2, y + 2)
+constexpr int markerHalf = Connection::markerHalf;
 constexpr int logicalExtent = 1500;
 // Positions in the diagram's lists are 16-bit.
 constexpr std::size_t maxCount = std::numeric_limits<int16_t>::max();
@@ -44,8 +39,7 @@ std::string number(int v) {
 
 }  // namespace
 
-WorkView::WorkView(QWidget* parent)
-    : QAbstractScrollArea(parent), model(std::make_unique<IctModel>()) {
+WorkView::WorkView(EditorHost& host, QWidget* parent) : QAbstractScrollArea(parent), host(host) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()}) {
@@ -55,35 +49,43 @@ WorkView::WorkView(QWidget* parent)
     }
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
+    connect(&doc, &DiagramDocument::changed, this, &WorkView::diagramChanged);
 }
 
 WorkView::~WorkView() = default;
-
-// --- Settings read from the main window ----------------------------------------------------
-
-int16_t WorkView::mode() const {
-    return mainView ? mainView->editMode : 0;
-}
-bool WorkView::withTurningPoints() const {
-    return mainView && mainView->getTurningPoints() == 1;
-}
-float WorkView::zoomFactor() const {
-    return mainView ? mainView->zoom : 1.0f;
-}
 
 double WorkView::scale() const {
     const int t = static_cast<int>(zoomFactor() * static_cast<float>(logicalExtent));
     return static_cast<double>(t) / logicalExtent;
 }
 
-void WorkView::status(const std::string& text) const {
-    if (mainView) {
-        mainView->showStatus(text);
-    }
-}
-
 void WorkView::repaintAll() {
     viewport()->update();
+}
+
+void WorkView::diagramChanged(const DiagramChange& change) {
+    using What = DiagramChange::What;
+    const IctModel& model = doc.model();
+    switch (change.what) {
+        case What::StateAdded:
+        case What::StateIdChanged:
+            updateState(*model.states[change.index]);
+            return;
+        case What::TransitionsChanged:
+            return;
+        case What::StateRemoved:
+        case What::Replaced:
+            // The connection being drawn points into the diagram: it goes with its source.
+            if (change.what == What::Replaced || (sourceState && doc.indexOf(sourceState) < 0)) {
+                resetConnection();
+            }
+            break;
+        case What::ConnectionAdded:
+        case What::ConnectionRemoved:
+            break;
+    }
+    // Edits that change the structure end in a full repaint.
+    repaintAll();
 }
 
 // --- Mapping -------------------------------------------------------------------------------
@@ -120,9 +122,8 @@ QRect WorkView::labelBox() const {
 }
 
 QRect WorkView::stateBounds(const State& state, const QRect& label) {
-    const QRect circle(state.x - stateRadius, state.y - stateRadius, 2 * stateRadius + 1,
-                       2 * stateRadius + 1);
-    return circle.united(label.translated(state.x - labelOffset, state.y - labelOffset));
+    return DiagramDocument::stateArea(state).united(
+        label.translated(state.x - labelOffset, state.y - labelOffset));
 }
 
 void WorkView::paintEvent(QPaintEvent* e) {
@@ -147,7 +148,7 @@ void WorkView::drawStates(QPainter& painter, const QRect& exposed) const {
     const int ascent = QFontMetrics(viewport()->font()).ascent();
     painter.setPen(QPen(stateColour, 0));
     painter.setBrush(Qt::NoBrush);
-    for (const auto& state : model->states) {
+    for (const auto& state : doc.model().states) {
         if (!stateBounds(*state, label).intersects(exposed)) {
             continue;
         }
@@ -164,21 +165,9 @@ void WorkView::drawConnections(QPainter& painter, const QRect& exposed) const {
     const QPen endPen(endColour, 0);
     const QBrush markerBrush(palette().color(QPalette::Base));
     QVarLengthArray<QPoint, 64> line;
-    for (const auto& connection : model->connections) {
+    for (const auto& connection : doc.model().connections) {
         const std::vector<Point>& points = connection->points;
-        if (points.empty()) {
-            continue;
-        }
-        int left = points.front().x, right = left, top = points.front().y, bottom = top;
-        for (const Point& p : points) {
-            left = std::min<int>(left, p.x);
-            right = std::max<int>(right, p.x);
-            top = std::min<int>(top, p.y);
-            bottom = std::max<int>(bottom, p.y);
-        }
-        const QRect bounds = QRect(QPoint(left, top), QPoint(right, bottom))
-                                 .adjusted(-markerHalf, -markerHalf, markerHalf, markerHalf);
-        if (!bounds.intersects(exposed)) {
+        if (points.empty() || !DiagramDocument::connectionArea(*connection).intersects(exposed)) {
             continue;
         }
         if (points.size() > 1) {
@@ -265,13 +254,13 @@ void WorkView::mousePressEvent(QMouseEvent* e) {
     }
     const Point p = toDiagram(e->position().toPoint());
     switch (mode()) {
-        case 1:
+        case EditMode::AddState:
             addState(p);
             break;
-        case 2:
+        case EditMode::DeleteState:
             deleteState(p);
             break;
-        case 3:
+        case EditMode::Connect:
             if (!withTurningPoints()) {
                 startConnection(p, true);  // a press always starts afresh
             } else if (!connectionInProgress()) {
@@ -280,23 +269,23 @@ void WorkView::mousePressEvent(QMouseEvent* e) {
                 fixTurningPoint();
             }
             break;
-        case 4:
+        case EditMode::DeleteLink:
             deleteLink(p);
             break;
-        case 5:
+        case EditMode::StateInfo:
             stateInfo(p);
             break;
-        case 8:
+        case EditMode::SpecifyTransition:
             specifyTransition(p);
             break;
         default:
-            break;  // 6, 7 and anything else: nothing
+            break;  // the zoom modes and anything else: nothing
     }
 }
 
 void WorkView::mouseMoveEvent(QMouseEvent* e) {
     e->accept();
-    if (!connectionInProgress() || mode() != 3) {
+    if (!connectionInProgress() || mode() != EditMode::Connect) {
         return;
     }
     const Point q = toDiagram(e->position().toPoint());
@@ -309,7 +298,7 @@ void WorkView::mouseMoveEvent(QMouseEvent* e) {
 
 void WorkView::mouseReleaseEvent(QMouseEvent* e) {
     e->accept();
-    if (e->button() != Qt::LeftButton || mode() != 3 || withTurningPoints()) {
+    if (e->button() != Qt::LeftButton || mode() != EditMode::Connect || withTurningPoints()) {
         return;
     }
     finishStraight(toDiagram(e->position().toPoint()));
@@ -317,7 +306,7 @@ void WorkView::mouseReleaseEvent(QMouseEvent* e) {
 
 void WorkView::mouseDoubleClickEvent(QMouseEvent* e) {
     e->accept();
-    if (e->button() != Qt::LeftButton || mode() != 3) {
+    if (e->button() != Qt::LeftButton || mode() != EditMode::Connect) {
         return;  // in every other mode the press before it has done the work
     }
     if (!withTurningPoints()) {
@@ -330,8 +319,9 @@ void WorkView::mouseDoubleClickEvent(QMouseEvent* e) {
 // --- Editing modes -------------------------------------------------------------------------
 
 int WorkView::addState(Point p) {
+    const IctModel& model = doc.model();
     lastStateId = -1;
-    for (const auto& state : model->states) {
+    for (const auto& state : model.states) {
         lastStateId = std::max(lastStateId, state->stateId);
     }
     if (lastStateId == std::numeric_limits<int16_t>::max()) {
@@ -339,76 +329,60 @@ int WorkView::addState(Point p) {
                                   tarvel::Icon::Error);
         return 0;
     }
-    if (model->states.size() >= maxCount) {
+    if (model.states.size() >= maxCount) {
         tarvel::prompts().message("Error", "A diagram holds at most 32767 states.",
                                   tarvel::Icon::Error);
         return 0;
     }
-    auto state = std::make_unique<State>(static_cast<int16_t>(lastStateId + 1), p.x, p.y);
-    State& added = *state;
-    model->addState(std::move(state));
-    modifiedFlag = 1;
     ++lastStateId;
-    updateState(added);  // the new state alone is drawn, no full repaint
+    doc.addState(lastStateId, p);  // the new state alone is drawn, no full repaint
     return 1;
 }
 
 int WorkView::deleteState(Point p) {
-    hitState = model->stateAtDisc(p.x, p.y, hitIndex);
+    hitState = doc.model().stateAtDisc(p.x, p.y, hitIndex);
     if (!hitState) {
         return 0;
     }
     status("Delete State: at <" + number(hitState->x) + " " + number(hitState->y) + " " +
            number(p.x) + " " + number(p.y) + ">");
-    State* doomed = hitState;
-    if (doomed == sourceState) {
-        resetConnection();  // the connection being drawn loses its source
-    }
     hitState = nullptr;
-    model->removeConnectionsOf(doomed);
-    model->removeState(doomed);  // destroyed here
-    modifiedFlag = 1;
-    repaintAll();
+    doc.removeState(hitIndex);  // a connection being drawn from it goes too
     return 1;
 }
 
 int WorkView::deleteLink(Point p) {
-    Connection* connection = model->connectionAtEnds(p.x, p.y);
-    if (!connection) {
+    const int16_t index = doc.indexOf(doc.model().connectionAtEnds(p.x, p.y));
+    if (index < 0) {
         return 0;
     }
-    model->removeConnection(connection);  // destroyed with its transitions
-    modifiedFlag = 1;
-    repaintAll();
+    doc.removeConnection(index);
     return 1;
 }
 
 int WorkView::stateInfo(Point p) {
-    hitState = model->stateAtDisc(p.x, p.y, hitIndex);
+    hitState = doc.model().stateAtDisc(p.x, p.y, hitIndex);
     if (!hitState) {
         return 0;
     }
-    int16_t ok = 0;
-    SInfoDlg dialog(mainView ? static_cast<QWidget*>(mainView) : window(), ok, hitState);
-    if (ok == 1) {
-        tarvel::runModal(dialog);
-    }
+    host.openStateInfo(hitIndex);
     return 1;
 }
 
 int WorkView::specifyTransition(Point p) {
-    Connection* connection = model->connectionAtStart(p.x, p.y, 0);
-    if (!connection) {
+    const int16_t index = doc.indexOf(doc.model().connectionAtStart(p.x, p.y, 0));
+    if (index < 0) {
         return 0;
     }
-    return editTransitions(mainView ? static_cast<QWidget*>(mainView) : window(), *connection);
+    host.openTransitions(index);
+    return 1;
 }
 
 int WorkView::startConnection(Point p, bool straight) {
     eraseConnectionInProgress();
     startX = p.x;
     startY = p.y;
-    hitState = model->stateAtRim(p.x, p.y, hitIndex);
+    hitState = doc.model().stateAtRim(p.x, p.y, hitIndex);
     if (!hitState) {
         status("Connect: < Illegal Selection!> ");
         resetConnection();
@@ -466,7 +440,7 @@ int WorkView::finishStraight(Point r) {
     clearBand();
     endX = r.x;
     endY = r.y;
-    hitState = model->stateAtRim(r.x, r.y, hitIndex);
+    hitState = doc.model().stateAtRim(r.x, r.y, hitIndex);
     if (!hitState) {
         status("Connect: <Illegal Selection!> " + number(r.x) + " " + number(r.y) + " ");
         resetConnection();
@@ -474,7 +448,7 @@ int WorkView::finishStraight(Point r) {
         return 0;
     }
     const Point start{startX, startY};
-    const bool added = addConnection(start, r, {start, r});
+    const bool added = addConnection({start, r});
     resetConnection();
     repaintAll();
     return added ? 1 : 0;
@@ -483,7 +457,7 @@ int WorkView::finishStraight(Point r) {
 int WorkView::finishOrthogonal(Point d) {
     endX = d.x;
     endY = d.y;
-    hitState = model->stateAtRim(d.x, d.y, hitIndex);
+    hitState = doc.model().stateAtRim(d.x, d.y, hitIndex);
     if (!hitState) {
         // turnPoints and horizontalLeg stay; the next start empties the points.
         status("Connect: <Illegal Selection!> ");
@@ -492,7 +466,7 @@ int WorkView::finishOrthogonal(Point d) {
         return 0;
     }
     // The last point is the last fixed turning point: d only selects the target state.
-    const bool added = addConnection(turnPoints.front(), turnPoints.back(), turnPoints);
+    const bool added = addConnection(turnPoints);
     if (added) {
         status("Connect: Successful");
     }
@@ -503,23 +477,16 @@ int WorkView::finishOrthogonal(Point d) {
     return added ? 1 : 0;
 }
 
-bool WorkView::addConnection(Point from, Point to, std::vector<Point> points) {
+bool WorkView::addConnection(std::vector<Point> points) {
     // The source is the state found when the connection started; its position is looked up
     // now, since states may have been added or deleted meanwhile.
-    if (model->connections.size() >= maxCount) {
+    if (doc.model().connections.size() >= maxCount) {
         tarvel::prompts().message("Error", "A diagram holds at most 32767 connections.",
                                   tarvel::Icon::Error);
         return false;
     }
-    const auto& states = model->states;
-    auto source = std::find_if(states.begin(), states.end(),
-                               [this](const auto& s) { return s.get() == sourceState; });
-    TVL_CHECK(source != states.end());
-    auto connection = std::make_unique<Connection>(from.x, from.y, to.x, to.y,
-                                                   static_cast<int16_t>(source - states.begin()),
-                                                   hitIndex, sourceState, hitState);
-    connection->points = std::move(points);
-    model->addConnection(std::move(connection));
-    modifiedFlag = 1;
+    const int16_t source = doc.indexOf(sourceState);
+    TVL_CHECK(source >= 0);
+    doc.addConnection(source, hitIndex, std::move(points));
     return true;
 }

@@ -1,7 +1,9 @@
 #pragma once
-// The canvas: owns the edited diagram, draws it at the main window's zoom and its own scroll
-// offsets, and turns left-button presses, moves, releases and double-clicks into edits by the
-// main window's editing mode. The connection being drawn lives here, never in the model.
+// The canvas: owns the edited diagram's document, draws the diagram at its host's zoom and its
+// own scroll offsets, and turns left-button presses, moves, releases and double-clicks into
+// edits by the host's editing mode. Every edit goes through the document, and the canvas
+// repaints from the change the document reports. The connection being drawn lives here, never
+// in the model.
 //
 // Two coordinate spaces: pixels of the viewport and diagram units. A pixel p is the diagram
 // point trunc(p / zoom) + offset; a diagram point d is painted at (d - offset) * t / 1500 with
@@ -19,6 +21,8 @@
 #include <utility>
 #include <vector>
 
+#include "editor/diagramdocument.h"
+#include "editor/editorhost.h"
 #include "model/point.h"
 
 class Connection;
@@ -29,10 +33,12 @@ class State;
 class WorkView : public QAbstractScrollArea {
     Q_OBJECT
 public:
-    explicit WorkView(QWidget* parent = nullptr);
+    // host must outlive the canvas.
+    explicit WorkView(EditorHost& host, QWidget* parent = nullptr);
     ~WorkView() override;
 
-    IctModel* getModel() const { return model.get(); }
+    DiagramDocument& document() { return doc; }
+    IctModel* getModel() { return &doc.model(); }
 
     // Pixel of the viewport -> diagram point, with the current zoom and offsets.
     Point toDiagram(QPoint pixel) const;
@@ -65,12 +71,15 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
-    int16_t mode() const;
-    bool withTurningPoints() const;
-    float zoomFactor() const;
+    EditMode mode() const { return host.editingMode(); }
+    bool withTurningPoints() const { return host.drawsTurningPoints(); }
+    float zoomFactor() const { return host.zoomFactor(); }
     double scale() const;
-    void status(const std::string& text) const;
+    void status(const std::string& text) const { host.showStatus(text); }
     void repaintAll();
+    // Repaints what the document's change covers: the state alone after an addition or a new
+    // id, nothing for transitions (they are not drawn), everything after any other change.
+    void diagramChanged(const DiagramChange& change);
 
     // Editing modes.
     int addState(Point p);
@@ -84,11 +93,12 @@ private:
     void trackOrthogonal(Point q);
     int finishStraight(Point r);
     int finishOrthogonal(Point d);
-    // Adds the connection from the source to the state found by the last rim test; false after
-    // the error box when the diagram holds all the connections it can.
-    bool addConnection(Point from, Point to, std::vector<Point> points);
+    // Adds the connection along points from the source to the state found by the last rim
+    // test; false after the error box when the diagram holds all the connections it can.
+    bool addConnection(std::vector<Point> points);
 
-    // Layers of the drawing, in diagram units, clipped to the exposed rectangle.
+    // Layers of the drawing, in diagram units, clipped to the exposed rectangle; paintEvent
+    // draws them in this order.
     void drawStates(QPainter& painter, const QRect& exposed) const;
     void drawConnections(QPainter& painter, const QRect& exposed) const;
     void drawConnectionInProgress(QPainter& painter) const;
@@ -114,7 +124,8 @@ private:
     int16_t startY = -1;
     State* hitState = nullptr;     // found by the last hit test (not owned)
     State* sourceState = nullptr;  // where the connection in progress starts (not owned)
-    std::unique_ptr<IctModel> model;
+    EditorHost& host;
+    DiagramDocument doc;
     int16_t yOffset = 0;
     int16_t xOffset = 0;
     std::optional<std::pair<Point, Point>> band;

@@ -1,7 +1,8 @@
 // The project export over diagram files of arbitrary bytes: whatever two damaged diagrams read
 // as (missing states, unpaired output lists, odd names and numbers), merging, numbering and
 // writing ic.dat and the listings must not crash, and every listed file that opens is loaded.
-// The input is cut at the first "\xff\xff" into the two diagrams.
+// The design checks of the same project must not crash either, and find the diagram listed
+// twice. The input is cut at the first "\xff\xff" into the two diagrams.
 #include <unistd.h>
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <string_view>
 
 #include "model/hooks.h"
+#include "project/designchecks.h"
 #include "project/projectexport.h"
 #include "project/prompts.h"
 
@@ -75,6 +77,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     write(dir / "proj.ini", "[Files]\r\nFile_List= door.gra lamp.gra door.gra\r\n");
     const ExportSummary summary = exportProjectIn(dir.string());
     if (summary.listed != 3 || summary.loaded != 3) {
+        std::abort();
+    }
+    bool listedTwice = false;
+    for (const tarvel::Finding& f : tarvel::checkProject(dir.string(), nullptr)) {
+        listedTwice = listedTwice || f.code == "P104";
+    }
+    if (!listedTwice) {
         std::abort();
     }
     return 0;

@@ -1,5 +1,6 @@
 // The diagram file reader on arbitrary bytes: it must never crash, hang or allocate without
 // bound; whatever it reads must save, and saving what that loads gives the same bytes again.
+// The design checks run on what it reads, as the editor and tarvel-cli check do.
 #include <cstdint>
 #include <cstdlib>
 #include <sstream>
@@ -8,6 +9,7 @@
 
 #include "model/hooks.h"
 #include "model/ictmodel.h"
+#include "project/designchecks.h"
 
 namespace {
 
@@ -37,6 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (model.connections.size() < 64 && !linksAreSound(model)) {
         std::abort();
     }
+
+    tarvel::checkDiagram(model, "fuzz.gra", {"FUZZ"});
 
     std::ostringstream listing;
     for (const auto& c : model.connections) {

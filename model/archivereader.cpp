@@ -89,19 +89,6 @@ int32_t ArchiveReader::getLong() {
     return parseNumber(readLine(maxNumberLine));
 }
 
-std::size_t ArchiveReader::getCount(std::size_t minBytes) {
-    int16_t count = getShort();
-    if (count <= 0) {
-        return 0;
-    }
-    std::size_t wanted = static_cast<std::size_t>(count);
-    std::size_t bytes = remaining();
-    if (wanted * minBytes <= bytes) {
-        return wanted;
-    }
-    return bytes / (minBytes ? minBytes : 1);
-}
-
 std::string ArchiveReader::getString() {
     int32_t length = getLong();
     if (length <= 0 || dead()) {

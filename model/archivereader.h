@@ -26,10 +26,20 @@ public:
     int32_t getLong();
     // A 16-bit field: the low 16 bits of a number.
     int16_t getShort() { return static_cast<int16_t>(getLong()); }
-    // A list's element count: the low 16 bits of a number, negative counts as 0, and never
-    // more elements than the rest of the data could hold when each takes at least minBytes.
-    // Within that bound the list is read as the file says, past its end too.
-    std::size_t getCount(std::size_t minBytes);
+    // A list's element count: the low 16 bits of a number, negative counts as 0. The list is
+    // read as long as the file says, past the end of the data too, where every element reads
+    // as empty and every nested count as 0, so what a count makes stays linear in the bytes.
+    std::size_t getCount() {
+        int16_t count = getShort();
+        return count > 0 ? static_cast<std::size_t>(count) : 0;
+    }
+    // How many of count elements to reserve room for in advance: no more than the rest of the
+    // data could hold when each takes at least minBytes, so a claimed count never allocates
+    // beyond the file.
+    std::size_t reserveFor(std::size_t count, std::size_t minBytes) const {
+        std::size_t fits = remaining() / (minBytes ? minBytes : 1);
+        return count < fits ? count : fits;
+    }
     std::string getString();
     // Reads one object record into object (whose class need not match the record's). True when
     // the object's fields were read.

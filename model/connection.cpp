@@ -51,8 +51,8 @@ void Connection::getFrom(ArchiveReader& in) {
     toY = in.getShort();
     // A point takes at least two bytes (two numbers), a transition five (five counts).
     points.clear();
-    std::size_t count = in.getCount(2);
-    points.reserve(count);
+    std::size_t count = in.getCount();
+    points.reserve(in.reserveFor(count, 2));
     for (std::size_t i = 0; i < count; ++i) {
         Point p;
         p.x = in.getShort();
@@ -60,8 +60,8 @@ void Connection::getFrom(ArchiveReader& in) {
         points.push_back(p);
     }
     transitions.clear();
-    count = in.getCount(5);
-    transitions.reserve(count);
+    count = in.getCount();
+    transitions.reserve(in.reserveFor(count, 5));
     for (std::size_t i = 0; i < count; ++i) {
         auto t = std::make_unique<OneTrans>();
         t->getFrom(in);

@@ -20,6 +20,10 @@ public:
     Connection(int16_t fromX, int16_t fromY, int16_t toX, int16_t toY, int16_t fromIndex,
                int16_t toIndex, State* fromState, State* toState);
 
+    // The start and end markers span +-markerHalf around the first and last point; the same box
+    // is what the hit tests on them accept.
+    static constexpr int markerHalf = 2;
+
     const ClassEntry& classOf() const override;
     void storeTo(ArchiveWriter& out) const override;
     void getFrom(ArchiveReader& in) override;

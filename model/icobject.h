@@ -18,6 +18,10 @@ public:
     // Two items are the same when their names are equal, byte for byte and case-sensitively.
     bool sameAs(const ICObject& other) const { return name == other.name; }
     void setId(int16_t newId) { id = newId; }
+    // Equal in every field (the document's test whether an edit changed anything).
+    friend bool operator==(const ICObject& a, const ICObject& b) {
+        return a.flag == b.flag && a.otherInfo == b.otherInfo && a.name == b.name && a.id == b.id;
+    }
 
     int16_t flag = 0;
     std::string otherInfo;

@@ -23,11 +23,17 @@ int64_t squaredDistance(int px, int py, const State& s) {
     return dx * dx + dy * dy;
 }
 
-// The +-2 box around a point of a connection.
+// The marker box around a point of a connection.
 bool nearPoint(int x, int y, const Point& p) {
-    return int64_t{p.x} - 2 <= x && x <= int64_t{p.x} + 2 && int64_t{p.y} - 2 <= y &&
-           y <= int64_t{p.y} + 2;
+    constexpr int h = Connection::markerHalf;
+    return int64_t{p.x} - h <= x && x <= int64_t{p.x} + h && int64_t{p.y} - h <= y &&
+           y <= int64_t{p.y} + h;
 }
+
+// The rim accepts 12 <= d <= 19 around the circle; the disc is the circle itself.
+constexpr int64_t rimInner = (State::radius - 3) * (State::radius - 3);
+constexpr int64_t rimOuter = (State::radius + 4) * (State::radius + 4);
+constexpr int64_t disc = State::radius * State::radius;
 
 // Takes the first element identical to element out of the list and hands it over; null when
 // it is absent (or null).
@@ -86,7 +92,7 @@ int IctModel::removeConnectionsOf(State* state) {
 State* IctModel::stateAtRim(int x, int y, int16_t& index) const {
     for (std::size_t i = 0; i < states.size(); ++i) {
         int64_t d2 = squaredDistance(x, y, *states[i]);
-        if (d2 >= 144 && d2 <= 361) {
+        if (d2 >= rimInner && d2 <= rimOuter) {
             index = static_cast<int16_t>(i);
             return states[i].get();
         }
@@ -96,7 +102,7 @@ State* IctModel::stateAtRim(int x, int y, int16_t& index) const {
 
 State* IctModel::stateAtDisc(int x, int y, int16_t& index) const {
     for (std::size_t i = 0; i < states.size(); ++i) {
-        if (squaredDistance(x, y, *states[i]) <= 225) {
+        if (squaredDistance(x, y, *states[i]) <= disc) {
             index = static_cast<int16_t>(i);
             return states[i].get();
         }
@@ -202,16 +208,16 @@ int IctModel::loadFromBytes(std::string_view bytes) {
     // Every record is read into one scratch state, so a record that reads as nothing repeats
     // the state before it (or gives zeros), as the format's failure rules say.
     // A record takes at least one byte (a null record, a stray byte).
-    std::size_t count = in.getCount(1);
-    states.reserve(count);
+    std::size_t count = in.getCount();
+    states.reserve(in.reserveFor(count, 1));
     State scratch;
     for (std::size_t i = 0; i < count; ++i) {
         in.getObject(scratch);
         states.push_back(std::make_unique<State>(scratch.stateId, scratch.x, scratch.y));
     }
 
-    count = in.getCount(1);
-    connections.reserve(count);
+    count = in.getCount();
+    connections.reserve(in.reserveFor(count, 1));
     auto stateAt = [this](int16_t index) -> State* {
         return index >= 0 && static_cast<std::size_t>(index) < states.size() ? states[index].get()
                                                                              : nullptr;

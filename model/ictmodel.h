@@ -1,7 +1,7 @@
 #pragma once
-// One diagram: the file it lives in, its states and its connections, in order. Passive: the
-// canvas, the dialogs and the file commands change it only through these operations (and by
-// writing a state's stateId or a connection's transitions in place).
+// One diagram: the file it lives in, its states and its connections, in order. Passive: in
+// the editor, the diagram document (editor/diagramdocument.h) makes every change to it through
+// these operations (and by writing a state's stateId or a connection's transitions in place).
 
 #include <cstdint>
 #include <memory>

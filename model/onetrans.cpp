@@ -1,5 +1,6 @@
 #include "model/onetrans.h"
 
+#include <algorithm>
 #include <ostream>
 
 #include "model/archivereader.h"
@@ -22,13 +23,27 @@ constexpr std::size_t minItemBytes = 4;
 
 void readItems(ArchiveReader& in, ItemList& items) {
     items.clear();
-    std::size_t count = in.getCount(minItemBytes);
-    items.reserve(count);
+    std::size_t count = in.getCount();
+    items.reserve(in.reserveFor(count, minItemBytes));
     for (std::size_t i = 0; i < count; ++i) {
         auto item = std::make_unique<ICObject>();
         item->getFrom(in);
         items.push_back(std::move(item));
     }
+}
+
+ItemList copyItems(const ItemList& items) {
+    ItemList copy;
+    copy.reserve(items.size());
+    for (const auto& item : items) {
+        copy.push_back(std::make_unique<ICObject>(*item));
+    }
+    return copy;
+}
+
+bool sameItems(const ItemList& a, const ItemList& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const auto& x, const auto& y) { return *x == *y; });
 }
 
 bool isBlank(std::string_view text) {
@@ -85,6 +100,28 @@ void writeCountLine(std::ostream& out, std::string& line, int first, std::string
 
 }  // namespace
 
+OneTrans::OneTrans(const OneTrans& other)
+    : ArchiveObject(other),
+      predicates(other.predicates),
+      outMessages(copyItems(other.outMessages)),
+      inMessages(copyItems(other.inMessages)),
+      outICs(copyItems(other.outICs)),
+      actions(copyItems(other.actions)) {}
+
+OneTrans& OneTrans::operator=(const OneTrans& other) {
+    if (this != &other) {
+        OneTrans copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+bool operator==(const OneTrans& a, const OneTrans& b) {
+    return a.predicates == b.predicates && sameItems(a.outMessages, b.outMessages) &&
+           sameItems(a.inMessages, b.inMessages) && sameItems(a.outICs, b.outICs) &&
+           sameItems(a.actions, b.actions);
+}
+
 const ClassEntry& OneTrans::classOf() const {
     static const ClassEntry& entry = *ClassTable::find("OneTrans");
     return entry;
@@ -106,8 +143,8 @@ void OneTrans::getFrom(ArchiveReader& in) {
     readItems(in, outICs);
     readItems(in, inMessages);
     predicates.clear();
-    std::size_t count = in.getCount(1);
-    predicates.reserve(count);
+    std::size_t count = in.getCount();
+    predicates.reserve(in.reserveFor(count, 1));
     for (std::size_t i = 0; i < count; ++i) {
         predicates.push_back(in.getString());
     }

@@ -15,6 +15,14 @@ using ItemList = std::vector<std::unique_ptr<ICObject>>;
 class OneTrans : public ArchiveObject {
 public:
     OneTrans() = default;
+    // Deep copies: the message dialogs edit a copy and hand it back on OK.
+    OneTrans(const OneTrans& other);
+    OneTrans& operator=(const OneTrans& other);
+    OneTrans(OneTrans&&) = default;
+    OneTrans& operator=(OneTrans&&) = default;
+    ~OneTrans() override = default;
+    // Equal lists, item by item in every field.
+    friend bool operator==(const OneTrans& a, const OneTrans& b);
 
     const ClassEntry& classOf() const override;
     void storeTo(ArchiveWriter& out) const override;

@@ -10,6 +10,9 @@ public:
     State() = default;
     State(int16_t stateId, int16_t x, int16_t y) : y(y), x(x), stateId(stateId) {}
 
+    // The circle's radius in diagram units; the canvas draws it, the hit tests measure by it.
+    static constexpr int radius = 15;
+
     const ClassEntry& classOf() const override;
     void storeTo(ArchiveWriter& out) const override;
     void getFrom(ArchiveReader& in) override;

@@ -21,8 +21,7 @@
 
 namespace {
 
-// Positions are 16-bit numbers in the listings and in ic.dat.
-constexpr std::size_t maxNumbered = 32767;
+constexpr std::size_t maxNumbered = maxNumberedItems;
 // Threads that make the listing texts.
 constexpr std::size_t maxWorkers = 8;
 
@@ -270,8 +269,7 @@ std::vector<ListingFailure> writeListings(const std::vector<std::unique_ptr<IctM
                                        tarvel::shownPath(loaded[i]->getFileName()))};
             continue;
         }
-        const std::string listing =
-            std::filesystem::path(loaded[i]->listingFileName()).lexically_normal().string();
+        const std::string listing = listingKey(*loaded[i]);
         auto [it, added] = jobOf.try_emplace(listing, jobs.size());
         if (added) {
             jobs.emplace_back();
@@ -309,21 +307,34 @@ ExportSummary exportProjectFiles() {
     return exportProjectIn(icManagerDirectory(readSimulationSettings()));
 }
 
-ExportSummary exportProjectIn(const std::string& icManagerDir) {
-    ExportSummary summary;
-    const std::vector<std::string> words = readFileList(projectFilePath(icManagerDir));
-    summary.listed = words.size();
+std::string listingKey(const IctModel& model) {
+    return std::filesystem::path(model.listingFileName()).lexically_normal().string();
+}
 
-    std::vector<std::unique_ptr<IctModel>> loaded;
-    for (const std::string& word : words) {
+ProjectDiagrams loadProjectDiagrams(const std::string& icManagerDir) {
+    ProjectDiagrams project;
+    project.words = readFileList(projectFilePath(icManagerDir));
+    for (std::size_t w = 0; w < project.words.size(); ++w) {
         auto model = std::make_unique<IctModel>();
-        model->setFileName(tarvel::joinPath(icManagerDir, word));
+        model->setFileName(tarvel::joinPath(icManagerDir, project.words[w]));
         if (model->loadFromFile() != 0) {
-            loaded.push_back(std::move(model));
+            project.loaded.push_back(std::move(model));
+            project.wordOf.push_back(w);
         } else {
-            summary.notLoaded.push_back(model->getFileName());
+            project.notLoaded.push_back(model->getFileName());
+            project.loadErrors.push_back(model->loadError());
         }
     }
+    return project;
+}
+
+ExportSummary exportProjectIn(const std::string& icManagerDir) {
+    ExportSummary summary;
+    ProjectDiagrams project = loadProjectDiagrams(icManagerDir);
+    const std::vector<std::string>& words = project.words;
+    const std::vector<std::unique_ptr<IctModel>>& loaded = project.loaded;
+    summary.listed = words.size();
+    summary.notLoaded = std::move(project.notLoaded);
     summary.loaded = loaded.size();
 
     ProjectSets sets;

@@ -7,8 +7,11 @@
 // boxes in the editor and "Error!: <text>" lines in tarvel-cli.
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "model/ictmodel.h"
 
 struct ExportSummary {
     std::size_t listed = 0;              // words of the project list
@@ -17,6 +20,26 @@ struct ExportSummary {
     bool icDatWritten = false;           // ic.dat was written (the listings are written regardless)
     std::vector<std::string> notLoaded;  // paths of listed files that could not be loaded
 };
+
+// The project's diagrams as the export loads them: every word of proj.ini, in order, joined to
+// the IC manager directory and loaded; a file that cannot be loaded is left out. The design
+// checks read a project through this too, so they see exactly what the export sees.
+struct ProjectDiagrams {
+    std::vector<std::string> words;                 // the project list
+    std::vector<std::unique_ptr<IctModel>> loaded;  // in project order
+    std::vector<std::size_t> wordOf;                // loaded[i] came from words[wordOf[i]]
+    std::vector<std::string> notLoaded;             // paths of the words that could not be loaded
+    std::vector<std::string> loadErrors;            // why, one per notLoaded
+};
+ProjectDiagrams loadProjectDiagrams(const std::string& icManagerDir);
+
+// The listing the export writes for a diagram, one spelling for every way of naming it: two
+// diagrams with the same key write one file, the later one winning.
+std::string listingKey(const IctModel& model);
+
+// Messages and actions are numbered by 16-bit positions; a project with more of either is
+// refused before anything is written.
+inline constexpr std::size_t maxNumberedItems = 32767;
 
 // Exports the project of the settings file in the working directory.
 ExportSummary exportProjectFiles();

@@ -30,6 +30,8 @@ int runDump(const std::vector<std::string>& args);
 int runSave(const std::vector<std::string>& args);
 int runListing(const std::vector<std::string>& args);
 int runExport(const std::vector<std::string>& args);
+int runCheck(const std::vector<std::string>& args);
+int runSimulate(const std::vector<std::string>& args);
 
 // Runs the command line; the result is the process's exit status.
 int runCommandLine(int argc, char** argv);

@@ -29,6 +29,20 @@ const CliCommand table[] = {
      "Disagreements go to stderr as \"Error!: <text>\", listed files that cannot be\n"
      "loaded as \"Not loaded: <file>\". Exit status 0 when neither occurred, else 1.\n",
      0, 0, runExport},
+    {"check", "[FILE.gra] [--json]", "check a diagram, or the project of ./tvl.ini",
+     "Runs the design checks (docs/checks.md) on FILE.gra, or without a file on the project of\n"
+     "./tvl.ini as the export reads it: every listed diagram and how they fit together.\n"
+     "One line per finding, \"file:what: severity code: text\", sorted by file, then by\n"
+     "place; with --json one JSON object per line instead. Exit status 0 without errors\n"
+     "(warnings and notes allowed), 1 with errors or when FILE.gra cannot be opened.\n",
+     0, 2, runCheck},
+    {"simulate", "[--json] [MESSAGEFILE]", "run the project with the reference IC manager",
+     "Runs the project of ./tvl.ini with the reference IC manager's engine, as aic does, in\n"
+     "the IC manager directory; MESSAGEFILE (taken from there) defaults to the Message_File\n"
+     "setting. The run goes to stdout, as text or with --json as one JSON object a line\n"
+     "(docs/simulation.md). Exit status 0 when the run ended normally, 1 on an error (its\n"
+     "text also on stderr), 2 for a wrong command line.\n",
+     0, 2, runSimulate},
 };
 // clang-format on
 

@@ -1,5 +1,4 @@
 // The commands over one diagram file: dump, save, listing.
-#include <charconv>
 #include <cstdio>
 #include <string>
 #include <unordered_map>
@@ -7,6 +6,7 @@
 #include "model/ictmodel.h"
 #include "model/listingtext.h"
 #include "tools/clicommand.h"
+#include "tools/jsonout.h"
 
 namespace tarvel::cli {
 namespace {
@@ -21,69 +21,6 @@ bool load(IctModel& model, const std::string& path) {
     std::fprintf(stderr, "tarvel-cli: %s\n", model.loadError().c_str());
     return false;
 }
-
-class JsonOut {
-public:
-    void raw(std::string_view text) { out.append(text); }
-    void number(int value) {
-        char buffer[16];
-        out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
-    }
-    // Each byte is one character (Latin-1): printable ASCII as is, other control bytes
-    // escaped, bytes from 0x80 up as the UTF-8 encoding of U+0080..U+00FF.
-    void string(std::string_view bytes) {
-        out.push_back('"');
-        for (char ch : bytes) {
-            unsigned char c = static_cast<unsigned char>(ch);
-            switch (c) {
-                case '"':
-                    out.append("\\\"");
-                    break;
-                case '\\':
-                    out.append("\\\\");
-                    break;
-                case '\n':
-                    out.append("\\n");
-                    break;
-                case '\r':
-                    out.append("\\r");
-                    break;
-                case '\t':
-                    out.append("\\t");
-                    break;
-                default:
-                    if (c < 0x20 || c == 0x7F) {
-                        static const char hex[] = "0123456789abcdef";
-                        out.append("\\u00");
-                        out.push_back(hex[c >> 4]);
-                        out.push_back(hex[c & 15]);
-                    } else if (c >= 0x80) {
-                        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-                        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-                    } else {
-                        out.push_back(ch);
-                    }
-            }
-        }
-        out.push_back('"');
-    }
-    // "name":value pieces of an object.
-    void key(std::string_view name) {
-        string(name);
-        out.push_back(':');
-    }
-    void field(std::string_view name, int value, bool last = false) {
-        key(name);
-        number(value);
-        if (!last) {
-            out.push_back(',');
-        }
-    }
-    const std::string& text() const { return out; }
-
-private:
-    std::string out;
-};
 
 void dumpItems(JsonOut& json, std::string_view name, const ItemList& items, bool last = false) {
     json.key(name);
@@ -104,8 +41,9 @@ void dumpItems(JsonOut& json, std::string_view name, const ItemList& items, bool
     json.raw(last ? "]" : "],");
 }
 
-std::string dumpJson(const IctModel& model) {
-    JsonOut json;
+// The diagram as one JSON object on stream; false when writing failed.
+bool dumpJson(const IctModel& model, std::FILE* stream) {
+    JsonOut json(stream);
     std::unordered_map<const State*, int> position;
     json.raw("{\"states\":[");
     for (std::size_t i = 0; i < model.states.size(); ++i) {
@@ -172,7 +110,7 @@ std::string dumpJson(const IctModel& model) {
         json.raw("]}");
     }
     json.raw("]}\n");
-    return json.text();
+    return json.flush();
 }
 
 }  // namespace
@@ -182,9 +120,8 @@ int runDump(const std::vector<std::string>& args) {
     if (!load(model, args[0])) {
         return 1;
     }
-    std::string text = dumpJson(model);
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    const bool written = dumpJson(model, stdout);
+    return std::fflush(stdout) == 0 && written ? 0 : 1;
 }
 
 int runSave(const std::vector<std::string>& args) {

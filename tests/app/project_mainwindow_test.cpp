@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <filesystem>
 #include <string>
@@ -11,6 +10,7 @@
 #include "app/compileinputdlg.h"
 #include "app/projectfiledlg.h"
 #include "app/simulationsetup.h"
+#include "editor/textpieceview.h"
 #include "mainwindowfixture.h"
 #include "platform/modal.h"
 #include "project_testsupport.h"
@@ -106,7 +106,7 @@ TEST_F(ProjectMainWindow, CompileAndSimulateFromTheMainWindow) {
     {
         tarvel::ScopedModalHook hook([&](QDialog& d) {
             title = d.windowTitle().toStdString();
-            if (auto* text = d.findChild<QPlainTextEdit*>()) {
+            if (auto* text = d.findChild<TextPieceView*>()) {
                 shown = text->toPlainText().toStdString();
             }
         });

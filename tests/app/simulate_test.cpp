@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
@@ -15,6 +14,7 @@
 
 #include "app/commandwindow.h"
 #include "app/projectactions.h"
+#include "editor/textpieceview.h"
 #include "platform/modal.h"
 #include "project/prompts.h"
 #include "project_testsupport.h"
@@ -55,7 +55,7 @@ protected:
         tarvel::ScopedModalHook hook([this](QDialog& d) {
             ++browsers;
             title = d.windowTitle().toStdString();
-            if (auto* text = d.findChild<QPlainTextEdit*>()) {
+            if (auto* text = d.findChild<TextPieceView*>()) {
                 shown = text->toPlainText().toStdString();
             }
         });

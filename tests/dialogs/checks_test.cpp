@@ -16,14 +16,14 @@ namespace {
 // Builds the dialog, removes the control as a broken form would lack it (none when control is
 // null), and runs the step.
 template <class Dialog>
-void withoutControl(const char* control, std::function<void(Dialog&)> step, Connection* conn,
-                    OneTrans* trans) {
+void withoutControl(const char* control, std::function<void(Dialog&)> step, Diagram& diagram,
+                    int16_t connection) {
     int16_t ok = 0;
     std::unique_ptr<Dialog> dialog;
     if constexpr (std::is_same_v<Dialog, STDlg>) {
-        dialog = std::make_unique<STDlg>(nullptr, ok, 1, 2, conn);
+        dialog = std::make_unique<STDlg>(nullptr, ok, 1, 2, diagram.document, connection);
     } else {
-        dialog = std::make_unique<Dialog>(nullptr, ok, trans);
+        dialog = std::make_unique<Dialog>(nullptr, ok, OneTrans());
     }
     if (control) {
         delete dialog->template findChild<QWidget*>(QString::fromLatin1(control));
@@ -38,7 +38,6 @@ protected:
         GTEST_FLAG_SET(death_test_style, "threadsafe");
     }
     Diagram diagram;
-    OneTrans trans;
 };
 
 TEST_F(InternalChecks, MissingListBoxesNameTheirCondition) {
@@ -50,19 +49,19 @@ TEST_F(InternalChecks, MissingListBoxesNameTheirCondition) {
         {"transition list",
          [&] {
              withoutControl<STDlg>(
-                 "TList", [](STDlg& d) { d.addItem(); }, diagram.connection, nullptr);
+                 "TList", [](STDlg& d) { d.addItem(); }, diagram, 0);
          },
          "Expression list!=NULL, File stdlg\\.cpp"},
         {"transitions of no connection",
          [&] {
              withoutControl<STDlg>(
-                 nullptr, [](STDlg& d) { d.deleteItem(); }, nullptr, nullptr);
+                 nullptr, [](STDlg& d) { d.deleteItem(); }, diagram, -1);
          },
          "Expression transList!=NULL, File stdlg\\.cpp"},
         {"input messages",
          [&] {
              withoutControl<InMessDlg>(
-                 "inList", [](InMessDlg& d) { d.okClicked(); }, nullptr, &trans);
+                 "inList", [](InMessDlg& d) { d.okClicked(); }, diagram, -1);
          },
          "Expression list!=NULL, File inmssdlg\\.cpp"},
         {"predicates at add",
@@ -73,13 +72,13 @@ TEST_F(InternalChecks, MissingListBoxesNameTheirCondition) {
                      type(d, "predEdit", "p");
                      d.addPre();
                  },
-                 nullptr, &trans);
+                 diagram, -1);
          },
          "Expression list!=0, File inmssdlg\\.cpp"},
         {"actions",
          [&] {
              withoutControl<OutMessDlg>(
-                 "OutList3", [](OutMessDlg& d) { d.okClicked(); }, nullptr, &trans);
+                 "OutList3", [](OutMessDlg& d) { d.okClicked(); }, diagram, -1);
          },
          "Expression list!=NULL, File otmssdlg\\.cpp"},
     };

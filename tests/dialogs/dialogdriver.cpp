@@ -138,7 +138,8 @@ QStringList DialogTest::errors() const {
     return texts;
 }
 
-Diagram::Diagram() {
+Diagram::Diagram() : model(document.model()) {
+    document.useModifiedFlag(modifiedFlag);
     auto a = std::make_unique<State>(3, 100, 100);
     auto b = std::make_unique<State>(7, 200, 100);
     from = a.get();

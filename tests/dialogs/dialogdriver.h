@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "editor/diagramdocument.h"
 #include "model/ictmodel.h"
 #include "platform/modal.h"
 #include "project/prompts.h"
@@ -61,11 +62,13 @@ protected:
     tarvel::ScopedScriptedPrompts prompts;
 };
 
-// A diagram of two states (ids 3 and 7) and one connection between them.
+// A diagram of two states (ids 3 and 7) and one connection between them (position 0), in a
+// document that writes the application's modified flag.
 struct Diagram {
     Diagram();
     OneTrans& addTransition();
-    IctModel model;
+    DiagramDocument document;
+    IctModel& model;
     State* from = nullptr;
     State* to = nullptr;
     Connection* connection = nullptr;

@@ -104,7 +104,7 @@ TEST_F(DialogPictures, EveryControlOfTheTransitionDialogsIsVisibleWithSampleData
                   "OutList2", "EnterItem3", "fileEdit", "actParaEdit", "OutList3",
                   "replaceMsgButton", "replaceActionButton"});
         });
-    editTransitions(nullptr, *diagram.connection);
+    editTransitions(nullptr, diagram.document, 0);
     EXPECT_EQ(script.opened, QStringList({"STranD", "InMD", "OutMD"}));
 }
 

@@ -8,6 +8,7 @@
 #include "app/appstate.h"
 #include "dialogdriver.h"
 #include "dialogs/inmssdlg.h"
+#include "dialogs/transitioncommands.h"
 #include "model/onetrans.h"
 
 using namespace driver;
@@ -18,12 +19,11 @@ class InputMessageDialog : public DialogTest {
 protected:
     // Opens the dialog on trans and runs act in it; answers the dialog's result.
     int open(std::function<void(QDialog&)> act) {
-        int16_t ok = 0;
-        InMessDlg dialog(nullptr, ok, &trans);
-        EXPECT_EQ(ok, 1);
         ModalScript script;
         script.then("InMD", std::move(act));
-        return tarvel::runModal(dialog);
+        const int result = editInputMessages(nullptr, diagram.document, 0, 0);
+        EXPECT_EQ(script.opened, QStringList({"InMD"}));
+        return result;
     }
     void addMessage(QDialog& d, const QString& name, const QString& fuzzy, const QString& para) {
         type(d, "nameEdit", name);
@@ -35,7 +35,8 @@ protected:
         type(d, "predEdit", text);
         press(d, "addPre");
     }
-    OneTrans trans;
+    Diagram diagram;
+    OneTrans& trans = diagram.addTransition();
 };
 
 TEST_F(InputMessageDialog, MessageRoundTripsThroughOk) {
@@ -55,6 +56,21 @@ TEST_F(InputMessageDialog, MessageRoundTripsThroughOk) {
     EXPECT_EQ(m.flag, -1);
     EXPECT_EQ(modifiedFlag, 1);
     open([&](QDialog& d) { EXPECT_EQ(lines(d, "inList"), QStringList({"abc 0.50 p1"})); });
+}
+
+// OK on what the dialog was opened with changes nothing: nothing to save.
+TEST_F(InputMessageDialog, OkWithoutAChangeLeavesTheModifiedFlag) {
+    open([&](QDialog& d) {
+        addMessage(d, "abc", "0.5", "p1");
+        addPredicate(d, "x > 1");
+        press(d, "okClicked");
+    });
+    ASSERT_EQ(modifiedFlag, 1);
+    modifiedFlag = 0;
+    EXPECT_EQ(open([&](QDialog& d) { press(d, "okClicked"); }), QDialog::Accepted);
+    EXPECT_EQ(modifiedFlag, 0);
+    ASSERT_EQ(trans.inMessages.size(), 1u);
+    EXPECT_EQ(trans.predicates, std::vector<std::string>({"x > 1"}));
 }
 
 TEST_F(InputMessageDialog, EmptyParameterEndsTheLineWithABlankAndSelectsBackEmpty) {
@@ -316,7 +332,8 @@ TEST_F(InputMessageDialog, OkAsksBeforeWhatWasTypedIsLost) {
             }
             EXPECT_EQ(stored, c.messages);
             EXPECT_EQ(trans.predicates.size(), static_cast<std::size_t>(c.predicates.size()));
-            EXPECT_EQ(modifiedFlag, 1);
+            // An OK that leaves the transition as it was has nothing to save.
+            EXPECT_EQ(modifiedFlag, c.messages.isEmpty() && c.predicates.isEmpty() ? 0 : 1);
         } else {
             EXPECT_TRUE(trans.inMessages.empty());
             EXPECT_EQ(modifiedFlag, 0);

@@ -8,6 +8,7 @@
 #include "app/appstate.h"
 #include "dialogdriver.h"
 #include "dialogs/otmssdlg.h"
+#include "dialogs/transitioncommands.h"
 #include "model/onetrans.h"
 
 using namespace driver;
@@ -17,12 +18,11 @@ namespace {
 class OutputMessageDialog : public DialogTest {
 protected:
     int open(std::function<void(QDialog&)> act) {
-        int16_t ok = 0;
-        OutMessDlg dialog(nullptr, ok, &trans);
-        EXPECT_EQ(ok, 1);
         ModalScript script;
         script.then("OutMD", std::move(act));
-        return tarvel::runModal(dialog);
+        const int result = editOutputMessages(nullptr, diagram.document, 0, 0);
+        EXPECT_EQ(script.opened, QStringList({"OutMD"}));
+        return result;
     }
     // Types the message fields; the type and the IC id field are left as they are.
     void addMessage(QDialog& d, const QString& name, const QString& icName, const QString& param) {
@@ -49,7 +49,8 @@ protected:
         }
         return texts;
     }
-    OneTrans trans;
+    Diagram diagram;
+    OneTrans& trans = diagram.addTransition();
 };
 
 TEST_F(OutputMessageDialog, OpensOnBroadcastWithADisabledIdAndMin) {
@@ -265,6 +266,21 @@ TEST_F(OutputMessageDialog, MessageNameAndIcIdChecks) {
     EXPECT_EQ(errors(), QStringList({"Invalid Message Name!", "Invalid Message Name!",
                                      "Please specify IC ID", "Please specify IC ID",
                                      "The IC ID must lie between -32768 and 32767!"}));
+}
+
+// OK on what the dialog was opened with changes nothing: nothing to save.
+TEST_F(OutputMessageDialog, OkWithoutAChangeLeavesTheModifiedFlag) {
+    open([&](QDialog& d) {
+        addMessage(d, "m", "lamp", "p");
+        addAction(d, "a", "f.c", "1 2");
+        press(d, "okClicked");
+    });
+    ASSERT_EQ(modifiedFlag, 1);
+    modifiedFlag = 0;
+    EXPECT_EQ(open([&](QDialog& d) { press(d, "okClicked"); }), QDialog::Accepted);
+    EXPECT_EQ(modifiedFlag, 0);
+    EXPECT_EQ(trans.outMessages.size(), 1u);
+    EXPECT_EQ(trans.actions.size(), 1u);
 }
 
 // Only an IC name left out becomes "#null"; one that is not a single word is refused and

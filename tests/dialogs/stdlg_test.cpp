@@ -21,7 +21,7 @@ protected:
     void open(std::function<void(QDialog&)> act) {
         ModalScript script;
         script.then("STranD", std::move(act));
-        EXPECT_EQ(editTransitions(nullptr, *diagram.connection), 1);
+        EXPECT_EQ(editTransitions(nullptr, diagram.document, 0), 1);
     }
     Diagram diagram;
 };
@@ -94,7 +94,8 @@ TEST_F(TransitionDialog, DeleteRemovesTheTransitionAtTheSamePosition) {
     });
 }
 
-TEST_F(TransitionDialog, DeleteWithNothingSelectedRemovesNothingButMarksModified) {
+// Nothing deleted, nothing to save.
+TEST_F(TransitionDialog, DeleteWithNothingSelectedRemovesNothingAndLeavesTheFlag) {
     diagram.addTransition();
     open([&](QDialog& d) {
         list(d, "TList").clearSelection();
@@ -102,7 +103,7 @@ TEST_F(TransitionDialog, DeleteWithNothingSelectedRemovesNothingButMarksModified
         EXPECT_EQ(list(d, "TList").count(), 1);
     });
     EXPECT_EQ(diagram.connection->transitions.size(), 1u);
-    EXPECT_EQ(modifiedFlag, 1);
+    EXPECT_EQ(modifiedFlag, 0);
 }
 
 TEST_F(TransitionDialog, MessageButtonsWithoutSelectionOpenNothing) {
@@ -113,7 +114,7 @@ TEST_F(TransitionDialog, MessageButtonsWithoutSelectionOpenNothing) {
         press(d, "inMsgClicked");
         press(d, "outMsgClicked");
     });
-    editTransitions(nullptr, *diagram.connection);
+    editTransitions(nullptr, diagram.document, 0);
     EXPECT_EQ(script.opened, QStringList({"STranD"}));
 }
 
@@ -141,7 +142,7 @@ TEST_F(TransitionDialog, MessageButtonsOpenTheirDialogOnTheSelectedTransition) {
             press(d, "addMsg");
             press(d, "okClicked");
         });
-    editTransitions(nullptr, *diagram.connection);
+    editTransitions(nullptr, diagram.document, 0);
     EXPECT_EQ(script.opened, QStringList({"STranD", "InMD", "OutMD"}));
     ASSERT_EQ(first.inMessages.size(), 1u);
     EXPECT_EQ(first.inMessages[0]->name, "go");
@@ -164,7 +165,7 @@ TEST_F(TransitionDialog, MessageButtonsOpenTheTransitionJustAdded) {
             press(d, "addPre");
             press(d, "okClicked");
         });
-    editTransitions(nullptr, *diagram.connection);
+    editTransitions(nullptr, diagram.document, 0);
     ASSERT_EQ(diagram.connection->transitions.size(), 1u);
     EXPECT_EQ(diagram.connection->transitions[0]->predicates, std::vector<std::string>({"x > 1"}));
 }
@@ -195,7 +196,7 @@ TEST_F(TransitionDialog, DoubleClickOpensTheInputMessagesAndDeleteKeyDeletes) {
             press(d, "addMsg");
             press(d, "okClicked");
         });
-    editTransitions(nullptr, *diagram.connection);
+    editTransitions(nullptr, diagram.document, 0);
     EXPECT_EQ(script.opened, QStringList({"STranD", "InMD"}));
     ASSERT_EQ(diagram.connection->transitions.size(), 2u);
     EXPECT_EQ(diagram.connection->transitions[0].get(), &second);
@@ -236,7 +237,7 @@ TEST_F(TransitionDialog, AddIsRefusedWhenTheConnectionHoldsTheMostTransitions) {
 TEST_F(TransitionDialog, NothingOpensWithoutTheResourceFile) {
     tarvel::setResourceSearchDirs({"/nonexistent-dir"});
     ModalScript script;
-    EXPECT_EQ(editTransitions(nullptr, *diagram.connection), 0);
+    EXPECT_EQ(editTransitions(nullptr, diagram.document, 0), 0);
     EXPECT_TRUE(script.opened.isEmpty());
     EXPECT_TRUE(prompts.records.empty());
 }

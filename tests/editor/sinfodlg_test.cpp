@@ -47,10 +47,13 @@ TEST_F(StateInfo, TypedNumberReplacesTheIdAndRepaints) {
     EXPECT_NE(before.copy(105, 105, 30, 30), after.copy(105, 105, 30, 30));
 }
 
-TEST_F(StateInfo, OkWithoutChangeStillSetsTheModifiedFlag) {
+// OK on the id the state has changes nothing, so there is nothing to save.
+TEST_F(StateInfo, OkWithoutChangeLeavesTheModifiedFlag) {
     EXPECT_EQ(edit("7"), "7");
     EXPECT_EQ(state->stateId, 7);
-    EXPECT_EQ(modifiedFlag, 1);
+    EXPECT_EQ(modifiedFlag, 0);
+    EXPECT_EQ(edit("abc"), "7");  // no number: the id stays
+    EXPECT_EQ(modifiedFlag, 0);
 }
 
 TEST_F(StateInfo, TypingRightAwayReplacesTheShownId) {
@@ -124,7 +127,7 @@ TEST(SInfoDlgResource, MissingResourceGivesOkZero) {
     tarvel::setResourceSearchDirs({empty.path()});
     State s(7, 0, 0);
     int16_t ok = 1;
-    SInfoDlg dialog(nullptr, ok, &s);
+    SInfoDlg dialog(nullptr, ok, s.stateId);
     EXPECT_EQ(ok, 0);
     tarvel::setResourceSearchDirs({});
 }

@@ -359,8 +359,8 @@ TEST(DamagedFiles, ReadAsTheFailureRulesSay) {
          header + "0\r\n1\r\n1\r\n7\r\n2147483647\r\nab",
          bareConnection + "\n transition\n  ic id=7 name=[ab] other=[] flag=0\n",
          {}},
-        {"a count beyond what the rest could hold is cut to that (12 bytes: 6 points)",
-         header + "30000\r\n5\r\n6\r\n7\r\n8\r\n",
+        {"a count beyond the data is read on: the points past the end are (0,0)",
+         header + "6\r\n5\r\n6\r\n7\r\n8\r\n",
          bareConnection + " (5,6) (7,8) (0,0) (0,0) (0,0) (0,0)\n",
          {}},
         {"negative counts and lengths give nothing",
@@ -406,20 +406,82 @@ TEST(DamagedFiles, ReadAsTheFailureRulesSay) {
     }
 }
 
-TEST(DamagedFiles, NoListGetsMoreElementsThanTheRestOfTheDataCouldHold) {
-    // 32767 states in front of 19 bytes: a record takes at least one byte, so 19 states
-    // (the one that is there and 18 that repeat it, as records past the end read as nothing).
+TEST(DamagedFiles, ListsAreReadAsLongAsTheirCountsSayAndSaveBackByteForByte) {
+    const std::string z = "0\r\n";
+    auto times = [](int n, const std::string& piece) {
+        std::string out;
+        for (int i = 0; i < n; ++i) {
+            out += piece;
+        }
+        return out;
+    };
+    // A connection record whose fields all read as 0: no points, no transitions.
+    const std::string emptyConnection = times(8, z);
+    const std::string emptyState = times(3, z);
+    const std::string item = "7\r\n2\r\nab\0"s + "0\r\n-1\r\n";
+    const std::string emptyItem = times(4, z);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string saved;
+    };
+    const Case cases[] = {
+        {"five connections and the end of the file: five empty connections without states",
+         "0\r\n5\r\n",
+         "0\r\n5\r\nAcConnection\r\no" + emptyConnection + times(4, "AC0\r\no" + emptyConnection)},
+        {"three states and the end of the file: three states of zeros", "3\r\n",
+         "3\r\nAcState\r\no" + emptyState + times(2, "AC0\r\no" + emptyState) + z},
+        {"a transition cut in its input messages: the rest of its counted items are empty",
+         "0\r\n1\r\nAcConnection\r\no" + times(7, z) + "1\r\n1\r\n" + item + "3\r\n" + item,
+         "0\r\n1\r\nAcConnection\r\no" + times(7, z) + "1\r\n1\r\n" + item + "3\r\n" + item +
+             emptyItem + emptyItem + z + z + z},
+        {"a connection cut in its points, with transitions counted after them",
+         "0\r\n1\r\nAcConnection\r\no" + times(6, z) + "3\r\n5\r\n6\r\n",
+         "0\r\n1\r\nAcConnection\r\no" + times(6, z) + "3\r\n5\r\n6\r\n" + times(4, z) + z},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IctModel model;
+        EXPECT_EQ(model.loadFromBytes(c.bytes), 1);
+        std::string saved;
+        ASSERT_EQ(model.saveToBytes(saved), 1);
+        EXPECT_TRUE(sameBytes(c.saved, saved));
+    }
+
+    IctModel model;
+    model.loadFromBytes("0\r\n5\r\n");
+    EXPECT_TRUE(model.states.empty());
+    ASSERT_EQ(model.connections.size(), 5u);
+    for (const auto& c : model.connections) {
+        EXPECT_EQ(c->fromState, nullptr);
+        EXPECT_EQ(c->toState, nullptr);
+        EXPECT_TRUE(c->points.empty());
+        EXPECT_TRUE(c->transitions.empty());
+    }
+}
+
+TEST(DamagedFiles, ClaimedCountsAddUpInsteadOfMultiplying) {
+    // 32767 states in front of 19 bytes: the one that is there and 32766 that repeat it, as
+    // records past the end read as nothing.
     IctModel model;
     model.loadFromBytes("32767\r\nAcState\r\no1\r\n2\r\n3\r\n");
-    EXPECT_EQ(model.states.size(), 19u);
-    EXPECT_LE(model.states.capacity(), 19u);
+    ASSERT_EQ(model.states.size(), 32767u);
     EXPECT_EQ(model.states.back()->stateId, 3);
+    EXPECT_TRUE(model.connections.empty());
 
-    // A connection claiming 32767 points where the data ends gets none.
-    model.loadFromBytes("0\r\n1\r\nAcConnection\r\no0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n32767\r\n");
-    ASSERT_EQ(model.connections.size(), 1u);
-    EXPECT_TRUE(model.connections[0]->points.empty());
-    EXPECT_EQ(model.connections[0]->points.capacity(), 0u);
+    // 32767 at every level of a connection where the data ends: past the end every nested
+    // count reads 0, so the lists open at the end fill up with empty elements and nothing
+    // below them grows, whatever the counts claim.
+    model.loadFromBytes(
+        "0\r\n32767\r\nAcConnection\r\no0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n"
+        "0\r\n32767\r\n32767\r\n");
+    ASSERT_EQ(model.connections.size(), 32767u);
+    const Connection& first = *model.connections.front();
+    ASSERT_EQ(first.transitions.size(), 32767u);
+    EXPECT_EQ(first.transitions.front()->outICs.size(), 32767u);
+    EXPECT_TRUE(first.transitions.front()->inMessages.empty());
+    EXPECT_TRUE(first.transitions.back()->outICs.empty());
+    EXPECT_TRUE(model.connections.back()->transitions.empty());
 }
 
 TEST(ArchiveReader, AfterAnErrorEverythingReadsAsZeroOrEmpty) {

@@ -25,6 +25,9 @@ std::string quoted(const std::string& s) {
 
 class Cli : public ::testing::Test {
 protected:
+    // The prefix that runs the program in the test's directory (the project commands read
+    // ./tvl.ini there).
+    std::string inDir() { return "cd " + quoted(dir.path("")) + " && "; }
     // prefix: shell words run first in the same shell ("ulimit -f 16;").
     CliRun run(const std::vector<std::string>& args, const std::string& prefix = "") {
         std::string command =
@@ -128,6 +131,9 @@ TEST_F(Cli, ExitCodes) {
          1,
          "Cannot write the file"},
         {"listing of a missing file", {"listing", missing}, 1, missing.c_str()},
+        {"check of two files", {"check", example, example}, 2, "Usage: tarvel-cli check"},
+        {"check with an unknown option", {"check", "--all"}, 2, "Usage: tarvel-cli check"},
+        {"check of a missing file", {"check", missing}, 1, missing.c_str()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -142,6 +148,54 @@ TEST_F(Cli, ExitCodes) {
             EXPECT_NE(r.out.find("Usage: tarvel-cli"), std::string::npos) << r.out;
         }
     }
+}
+
+// check: one line per finding, sorted, and the exit status by errors; --json one object per
+// line. Without a file, the project of the working directory.
+TEST_F(Cli, CheckReportsFindingsAndExitsWithOneOnErrors) {
+    IctModel door;
+    modeltest::buildWorkedExample(door);
+    door.addState(std::make_unique<State>(1, 300, 50));  // the id of another state
+    door.setFileName(dir.path("door.gra"));
+    ASSERT_EQ(door.saveToFile(), 1);
+    modeltest::writeBytes(dir.path("proj.ini"), "[Files]\r\nFile_List= door.gra\r\n");
+
+    CliRun project = run({"check"}, inDir());
+    EXPECT_EQ(project.status, 1);
+    EXPECT_EQ(project.err, "");
+    EXPECT_EQ(project.out,
+              "./door.gra:state 1: note D301: State 1 has no outgoing connection: an IC that gets "
+              "there stays there. Connect it onward unless it is meant as an end state.\n"
+              "./door.gra:state 1: error D101: Another state has the id 1 too (the one at 200,50); "
+              "the listing cannot tell them apart. Give one of them a free id.\n"
+              "./door.gra:connection 0 -> 1, transition 1, input message 1: note P301: Message "
+              "\"m1\" is taken here, but nothing in the project sends it; that is right when "
+              "only the outside (the message file) sends it.\n"
+              "./door.gra:connection 0 -> 1, transition 1, output message 1: warning P201: "
+              "Message \"m2\" is sent here, but no diagram of the project takes it as input. "
+              "Add it to a transition of the receiving type or correct its name.\n");
+
+    CliRun json = run({"check", "--json", "door.gra"}, inDir());
+    EXPECT_EQ(json.status, 1);
+    // The second state of the id, at position 2 of the list.
+    EXPECT_NE(
+        json.out.find("\n{\"file\":\"door.gra\",\"what\":\"state 1\",\"severity\":\"error\","
+                      "\"code\":\"D101\",\"text\":\"Another state has the id 1 too (the one at "
+                      "200,50); the listing cannot tell them apart. Give one of them a free "
+                      "id.\",\"statePosition\":2}\n"),
+        std::string::npos)
+        << json.out;
+    EXPECT_EQ(std::count(json.out.begin(), json.out.end(), '\n'), 2);
+
+    IctModel clean;
+    modeltest::buildWorkedExample(clean);
+    clean.setFileName(dir.path("clean.gra"));
+    ASSERT_EQ(clean.saveToFile(), 1);
+    CliRun one = run({"check", "clean.gra"}, inDir());
+    EXPECT_EQ(one.status, 0);  // notes and warnings alone pass
+    EXPECT_EQ(one.out,
+              "clean.gra:state 1: note D301: State 1 has no outgoing connection: an IC that gets "
+              "there stays there. Connect it onward unless it is meant as an end state.\n");
 }
 
 TEST_F(Cli, SaysWhyAFileCannotBeRead) {

@@ -24,7 +24,7 @@ IctModel& loadBytes(IctModel& model, const modeltest::TempDir& dir, const std::s
     return model;
 }
 
-TEST(HostileFiles, CountsOf32767AtEveryLevelReadOnlyWhatIsThere) {
+TEST(HostileFiles, CountsOf32767AtEveryLevelReadAsTheFormatSaysWithinBoundedMemory) {
     // One state record and one connection record, each list claiming 32767 elements and the
     // connection claiming 32767 points and transitions, with the data ending right after.
     std::string bytes = num(32767) + "Ac" + "State" + crlf + "o" + num(1) + num(2) + num(3);
@@ -34,25 +34,28 @@ TEST(HostileFiles, CountsOf32767AtEveryLevelReadOnlyWhatIsThere) {
     modeltest::TempDir dir;
     IctModel model;
     loadBytes(model, dir, bytes);
-    // No list grows past what the remaining data could hold (a record takes a byte at least),
-    // so claimed counts cannot turn a small file into a huge diagram.
-    EXPECT_GE(model.states.size(), 1u);
-    EXPECT_LE(model.states.size(), bytes.size());
+    // The later state records take the connection record for a state's fields, then meet
+    // bytes that are no tag (each consumed) until the end of the file: 32767 states, and the
+    // connection count past the end reads 0.
+    ASSERT_EQ(model.states.size(), 32767u);
     EXPECT_EQ(model.states.front()->stateId, 3);
-    EXPECT_LE(model.connections.size(), 32767u);
+    EXPECT_TRUE(model.connections.empty());
 
     // The same connection record standing alone after an empty state list.
     IctModel alone;
     loadBytes(alone, dir, num(0) + bytes.substr(bytes.find(num(32767) + "AcConnection")));
-    ASSERT_GE(alone.connections.size(), 1u);
-    EXPECT_LE(alone.connections.size(), bytes.size());
+    ASSERT_EQ(alone.connections.size(), 32767u);
     const Connection& first = *alone.connections.front();
     EXPECT_EQ(first.fromState, nullptr);  // position 0 names no state: kept, never followed
-    // A list never grows past the data that remains: 32767 connections of 32767 points would
-    // otherwise turn a tiny file into gigabytes.
-    ASSERT_GE(first.points.size(), 1u);
-    EXPECT_LE(first.points.size(), bytes.size() / 4);
+    // The points run on past the end as (0,0); what follows reads 0, so the claimed counts
+    // add up to a few times 32767 elements instead of multiplying into gigabytes.
+    ASSERT_EQ(first.points.size(), 32767u);
     EXPECT_EQ(first.points[0], (Point{5, 6}));
+    EXPECT_EQ(first.points[1], (Point{32767, 32767}));
+    EXPECT_EQ(first.points[2], (Point{7, 32767}));
+    EXPECT_EQ(first.points.back(), (Point{0, 0}));
+    EXPECT_TRUE(first.transitions.empty());
+    EXPECT_TRUE(alone.connections.back()->points.empty());
     EXPECT_TRUE(alone.connections.back()->transitions.empty());
 }
 

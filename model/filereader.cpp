@@ -1,0 +1,62 @@
+#include "model/filereader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace tarvel {
+
+bool FileReader::open(const std::string& path, std::string& error) {
+    close();
+    readFailed = false;
+    // O_NONBLOCK: opening a FIFO must not wait for a writer.
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        error = "Cannot open the file " + path + ": " + std::strerror(errno);
+        close();
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = S_ISDIR(st.st_mode) ? "Cannot open the file " + path + ": " + std::strerror(EISDIR)
+                                    : "Cannot open the file " + path + ": not a regular file";
+        close();
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    openedSize = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
+    return true;
+}
+
+std::size_t FileReader::read(std::string& out, std::size_t maxBytes) {
+    if (fd < 0 || maxBytes == 0) {
+        return 0;
+    }
+    const std::size_t before = out.size();
+    out.resize(before + maxBytes);
+    for (;;) {
+        ssize_t n = ::read(fd, out.data() + before, maxBytes);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        const std::size_t got = n > 0 ? static_cast<std::size_t>(n) : 0;
+        out.resize(before + got);
+        if (n <= 0) {
+            readFailed = n < 0;
+            close();
+        }
+        return got;
+    }
+}
+
+void FileReader::close() {
+    if (fd >= 0) {
+        ::close(fd);
+        fd = -1;
+    }
+}
+
+}  // namespace tarvel

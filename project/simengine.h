@@ -1,0 +1,96 @@
+#pragma once
+// The reference IC manager's engine: runs a message file over a loaded project and reports
+// every event to a sink. Each send directive runs to completion (a first-in first-out queue
+// of deliveries) before the next line; the instances, their states and what has arrived since
+// they entered it live here, never in the project.
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "project/simevent.h"
+#include "project/simproject.h"
+
+namespace tarvel::sim {
+
+class SimEngine {
+public:
+    // A send line whose deliveries go beyond this stops the run.
+    static constexpr int deliveryLimit = 100000;
+
+    SimEngine(const SimProject& project, SimEventSink& sink);
+
+    // Runs the message file's text (fileName names it in error texts). Every event goes to the
+    // sink, then one final event per instance, then the error if there was one. False after an
+    // error.
+    bool run(std::string_view messageText, const std::string& fileName);
+    // For a message file that could not be read: the instances that exist without one, their
+    // final events, then the error (step 0).
+    void failWithoutFile(const std::string& text);
+
+    // Per type, per transition in listing order: whether it fired in the run.
+    const std::vector<std::vector<char>>& firedTransitions() const { return fired; }
+
+private:
+    struct Arrival {
+        int message;
+        int parameter;
+        double degree;
+        unsigned long long order;  // newer arrivals have higher numbers
+    };
+    struct Instance {
+        std::string name;
+        long long id = 0;
+        int type = 0;
+        int state = 0;
+        int stateIndex = -1;  // index of state in its type's states, -1 when not listed
+        std::vector<Arrival> arrivals;
+    };
+    struct Delivery {
+        int instance;
+        int message;
+        int parameter;  // -1: a text no entry uses, which only empty entry parameters match
+        double degree;
+    };
+    struct Words;
+
+    bool prepare(const std::vector<std::string_view>& lines);
+    bool runLine(int step, std::string_view line);
+    bool send(int step, std::string_view line, const Words& words);
+    bool assume(int step, std::string_view line, const Words& words);
+    void deliver(int step, const Delivery& d);
+    void fire(int step, int instance, const SimTransition& t, int message, double degree);
+    void sendOutput(int step, int sender, const SimOutput& out, double degree);
+
+    void addInstance(std::string name, long long id, int type);
+    void setState(Instance& x, int state);
+    int findInstance(std::string_view nameOrId) const;
+    int instanceById(long long id) const;
+    bool hasCandidate(const Instance& x, int message, int parameter) const;
+    bool isCandidate(const SimTransition& t, int message, int parameter) const;
+    long long nextFreeId() const;
+    SimEvent eventOf(SimEventKind kind, int step, const Instance& x) const;
+    bool fail(int step, const std::string& text);
+    std::string where(int line) const;
+    void finish();
+
+    const SimProject& project;
+    SimEventSink& sink;
+    std::string fileName;
+    std::vector<Instance> instances;  // ascending id: new ones always get the highest
+    std::unordered_map<std::string, int> byUpperName;  // the lowest id of each name
+    std::vector<signed char> assumed;  // per predicate: -1 not assumed (true), 0 false, 1 true
+    std::vector<std::vector<char>> fired;
+    std::vector<Delivery> queue;
+    std::size_t queueHead = 0;
+    unsigned long long arrivalOrder = 0;
+    std::string error;
+    int errorStep = 0;
+    // Scratch space of one firing, kept to avoid allocating per delivery.
+    std::vector<double> entryDegrees;
+    std::vector<int> receiverIndexes;
+    std::vector<SimReceiver> receivers;
+};
+
+}  // namespace tarvel::sim
