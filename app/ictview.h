@@ -58,6 +58,10 @@ public:
     int setAttribCB();
     int zoomInCB();
     int zoomOutCB();
+    // Edit menu and top bar: undo and redo the diagram's steps; the move mode (9).
+    int menuUndo();
+    int menuRedo();
+    int menuMove();
     int about();
     int editProject();
     int compileCB();
@@ -80,10 +84,15 @@ public:
     float zoom = 1.0f;  // 0.2 to 2.0 in steps of 0.2
     QToolBar* bottomBar = nullptr;
     int16_t editButtonCount = 0;
-    int16_t editMode = 0;       // 1..8 select an editing mode; anything else does nothing
+    int16_t editMode = 0;       // 1..9 select an editing mode; anything else does nothing
     int16_t turningPoints = 0;  // mode 3: 1 draws through turning points
     std::array<QAction*, 10> editButtons{};
     std::array<QAction*, 10> commandButtons{};  // slots 8 and 9 stay empty
+    // Beyond the buttons of the tables: Undo and Redo after Exit on the top bar, and the move
+    // mode after the ten on the left bar (in the mode group, disabled until New or Open).
+    QAction* undoButton = nullptr;
+    QAction* redoButton = nullptr;
+    QAction* moveButton = nullptr;
     QToolBar* editBar = nullptr;
     QToolBar* commandBar = nullptr;
     QMenuBar* mainMenu = nullptr;
@@ -115,6 +124,9 @@ private:
     int showItems(ItemKind kind);
     // Shows the editing mode on the left bar: its button pressed, none after a zoom command.
     void markMode();
+    // Undo and Redo in the menu and on the bar as the diagram's stack allows, named for its
+    // steps ("Undo Add State").
+    void followUndoStack();
 
     QLabel* statusField = nullptr;
     bool exiting = false;  // Exit was confirmed; the window may close

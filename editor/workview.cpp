@@ -1,6 +1,8 @@
 #include "editor/workview.h"
 
+#include <QCursor>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -66,12 +68,21 @@ void WorkView::repaintAll() {
 void WorkView::diagramChanged(const DiagramChange& change) {
     using What = DiagramChange::What;
     const IctModel& model = doc.model();
+    // A drag shows the diagram as it was when the drag began; any other change (an undo from
+    // the keyboard meanwhile) ends it. Its positions may no longer hold: all is painted again.
+    if (drag) {
+        drag.reset();
+        repaintAll();
+    }
     switch (change.what) {
         case What::StateAdded:
         case What::StateIdChanged:
             updateState(*model.states[change.index]);
             return;
         case What::TransitionsChanged:
+            return;
+        case What::StateMoved:
+            viewport()->update(changedPixels(change.area));
             return;
         case What::StateRemoved:
         case What::Replaced:
@@ -121,6 +132,11 @@ QRect WorkView::labelBox() const {
     return QRect(0, 0, fm.horizontalAdvance(QStringLiteral("-32768")) + 1, fm.height() + 1);
 }
 
+QRect WorkView::changedPixels(const QRect& area) const {
+    const QRect label = labelBox();
+    return toPixels(area.adjusted(0, 0, label.width(), label.height())).adjusted(-2, -2, 2, 2);
+}
+
 QRect WorkView::stateBounds(const State& state, const QRect& label) {
     return DiagramDocument::stateArea(state).united(
         label.translated(state.x - labelOffset, state.y - labelOffset));
@@ -148,7 +164,16 @@ void WorkView::drawStates(QPainter& painter, const QRect& exposed) const {
     const int ascent = QFontMetrics(viewport()->font()).ascent();
     painter.setPen(QPen(stateColour, 0));
     painter.setBrush(Qt::NoBrush);
-    for (const auto& state : doc.model().states) {
+    const auto& states = doc.model().states;
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        const State* state = states[i].get();
+        State dragged;
+        if (drag && static_cast<std::size_t>(drag->index) == i) {
+            dragged = *state;  // drawn where the pointer has taken it
+            dragged.x = static_cast<int16_t>(dragged.x + drag->offset.dx);
+            dragged.y = static_cast<int16_t>(dragged.y + drag->offset.dy);
+            state = &dragged;
+        }
         if (!stateBounds(*state, label).intersects(exposed)) {
             continue;
         }
@@ -165,9 +190,17 @@ void WorkView::drawConnections(QPainter& painter, const QRect& exposed) const {
     const QPen endPen(endColour, 0);
     const QBrush markerBrush(palette().color(QPalette::Base));
     QVarLengthArray<QPoint, 64> line;
-    for (const auto& connection : doc.model().connections) {
-        const std::vector<Point>& points = connection->points;
-        if (points.empty() || !DiagramDocument::connectionArea(*connection).intersects(exposed)) {
+    const auto& connections = doc.model().connections;
+    // The dragged state's connections, in list order like the connections themselves.
+    std::size_t nextDragged = 0;
+    for (std::size_t i = 0; i < connections.size(); ++i) {
+        const std::vector<Point>* shown = &connections[i]->points;
+        if (drag && nextDragged < drag->connections.size() &&
+            static_cast<std::size_t>(drag->connections[nextDragged].first) == i) {
+            shown = &drag->connections[nextDragged++].second.points;
+        }
+        const std::vector<Point>& points = *shown;
+        if (points.empty() || !DiagramDocument::pointsArea(points).intersects(exposed)) {
             continue;
         }
         if (points.size() > 1) {
@@ -278,6 +311,9 @@ void WorkView::mousePressEvent(QMouseEvent* e) {
         case EditMode::SpecifyTransition:
             specifyTransition(p);
             break;
+        case EditMode::MoveState:
+            startDrag(p);
+            break;
         default:
             break;  // the zoom modes and anything else: nothing
     }
@@ -285,6 +321,10 @@ void WorkView::mousePressEvent(QMouseEvent* e) {
 
 void WorkView::mouseMoveEvent(QMouseEvent* e) {
     e->accept();
+    if (drag) {
+        trackDrag(toDiagram(e->position().toPoint()));
+        return;
+    }
     if (!connectionInProgress() || mode() != EditMode::Connect) {
         return;
     }
@@ -298,6 +338,11 @@ void WorkView::mouseMoveEvent(QMouseEvent* e) {
 
 void WorkView::mouseReleaseEvent(QMouseEvent* e) {
     e->accept();
+    if (drag && e->button() == Qt::LeftButton) {
+        trackDrag(toDiagram(e->position().toPoint()));
+        finishDrag();
+        return;
+    }
     if (e->button() != Qt::LeftButton || mode() != EditMode::Connect || withTurningPoints()) {
         return;
     }
@@ -314,6 +359,19 @@ void WorkView::mouseDoubleClickEvent(QMouseEvent* e) {
     } else if (connectionInProgress()) {
         finishOrthogonal(toDiagram(e->position().toPoint()));
     }
+}
+
+void WorkView::keyPressEvent(QKeyEvent* e) {
+    if (drag && e->key() == Qt::Key_Escape) {
+        cancelDrag();  // the state goes back where it was; nothing changed
+        e->accept();
+        return;
+    }
+    if (mode() == EditMode::MoveState && !drag && moveByKey(e->key(), e->modifiers())) {
+        e->accept();
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(e);
 }
 
 // --- Editing modes -------------------------------------------------------------------------
@@ -488,5 +546,108 @@ bool WorkView::addConnection(std::vector<Point> points) {
     const int16_t source = doc.indexOf(sourceState);
     TVL_CHECK(source >= 0);
     doc.addConnection(source, hitIndex, std::move(points));
+    return true;
+}
+
+// --- Moving states -------------------------------------------------------------------------
+
+QRect WorkView::dragArea() const {
+    if (!drag) {
+        return {};
+    }
+    State shown = *doc.model().states[drag->index];
+    shown.x = static_cast<int16_t>(shown.x + drag->offset.dx);
+    shown.y = static_cast<int16_t>(shown.y + drag->offset.dy);
+    QRect area = DiagramDocument::stateArea(shown);
+    for (const auto& [position, geometry] : drag->connections) {
+        area = area.united(DiagramDocument::pointsArea(geometry.points));
+    }
+    return area;
+}
+
+int WorkView::startDrag(Point p) {
+    const State* state = doc.model().stateAtDisc(p.x, p.y, hitIndex);
+    if (!state) {
+        return 0;
+    }
+    setFocus(Qt::MouseFocusReason);  // for the Escape that puts it back
+    drag = Drag{hitIndex, p, {}, {}};
+    const auto& connections = doc.model().connections;
+    for (std::size_t i = 0; i < connections.size(); ++i) {
+        if (touches(*connections[i], *state)) {
+            drag->connections.emplace_back(static_cast<int16_t>(i), geometryOf(*connections[i]));
+        }
+    }
+    return 1;
+}
+
+void WorkView::trackDrag(Point q) {
+    const IctModel& model = doc.model();
+    const State& state = *model.states[drag->index];
+    const Offset offset = limitOffset(model, state, {q.x - drag->pressed.x, q.y - drag->pressed.y});
+    if (offset == drag->offset) {
+        return;
+    }
+    // Only what moves is painted again: where the state and its connections were drawn and
+    // where they are drawn now.
+    viewport()->update(changedPixels(dragArea()));
+    drag->offset = offset;
+    for (auto& [position, geometry] : drag->connections) {
+        geometry = movedGeometry(*model.connections[position], state, offset);
+    }
+    viewport()->update(changedPixels(dragArea()));
+}
+
+int WorkView::finishDrag() {
+    const Drag done = *drag;
+    cancelDrag();
+    if (done.offset.isZero()) {
+        return 0;  // released where it began: nothing changed
+    }
+    doc.moveState(done.index, done.offset);
+    return 1;
+}
+
+void WorkView::cancelDrag() {
+    if (!drag) {
+        return;
+    }
+    viewport()->update(changedPixels(dragArea()));  // where it is drawn
+    drag->offset = {};
+    for (auto& [position, geometry] : drag->connections) {
+        geometry = geometryOf(*doc.model().connections[position]);
+    }
+    viewport()->update(changedPixels(dragArea()));  // where it goes back to
+    drag.reset();
+}
+
+bool WorkView::moveByKey(int key, Qt::KeyboardModifiers modifiers) {
+    const int step = modifiers & Qt::ShiftModifier ? 10 : 1;
+    Offset offset;
+    switch (key) {
+        case Qt::Key_Left:
+            offset.dx = -step;
+            break;
+        case Qt::Key_Right:
+            offset.dx = step;
+            break;
+        case Qt::Key_Up:
+            offset.dy = -step;
+            break;
+        case Qt::Key_Down:
+            offset.dy = step;
+            break;
+        default:
+            return false;
+    }
+    const QPoint pixel = viewport()->mapFromGlobal(QCursor::pos());
+    if (!viewport()->rect().contains(pixel)) {
+        return true;  // the pointer is elsewhere: no state under it, and no scrolling either
+    }
+    const Point p = toDiagram(pixel);
+    int16_t index = -1;
+    if (doc.model().stateAtDisc(p.x, p.y, index)) {
+        doc.moveState(index, offset, true);
+    }
     return true;
 }

@@ -24,6 +24,7 @@
 #include "editor/diagramdocument.h"
 #include "editor/editorhost.h"
 #include "model/point.h"
+#include "model/statemove.h"
 
 class Connection;
 class IctModel;
@@ -50,6 +51,8 @@ public:
     void resetConnection();
     // Whether a connection is being drawn (start fixed, not yet finished or abandoned).
     bool connectionInProgress() const { return startX != -1 && startY != -1; }
+    // Whether a state is being dragged in the move mode (pressed, not yet released).
+    bool dragInProgress() const { return drag.has_value(); }
 
     // Scroll range and steps of both bars.
     static constexpr int scrollMax = 10000;
@@ -68,6 +71,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     // Overridden so that a double-click is not also a second press.
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    // The move mode's arrow keys and the Escape that ends a drag; otherwise the scroll area's.
+    void keyPressEvent(QKeyEvent* e) override;
     void scrollContentsBy(int dx, int dy) override;
 
 private:
@@ -97,6 +102,17 @@ private:
     // test; false after the error box when the diagram holds all the connections it can.
     bool addConnection(std::vector<Point> points);
 
+    // The move mode. The state being dragged is drawn where the pointer took it, with its
+    // connections' ends; the diagram changes once, on the release.
+    int startDrag(Point p);
+    void trackDrag(Point q);
+    int finishDrag();
+    void cancelDrag();
+    // The arrow keys: the state under the pointer one unit (ten with Shift).
+    bool moveByKey(int key, Qt::KeyboardModifiers modifiers);
+    // What the drag shows, in diagram units: the state and its connections where they are drawn.
+    QRect dragArea() const;
+
     // Layers of the drawing, in diagram units, clipped to the exposed rectangle; paintEvent
     // draws them in this order.
     void drawStates(QPainter& painter, const QRect& exposed) const;
@@ -104,6 +120,8 @@ private:
     void drawConnectionInProgress(QPainter& painter) const;
     static QRect stateBounds(const State& state, const QRect& label);
     QRect labelBox() const;  // label box of "-32768" relative to the label corner
+    // The pixels a change of the diagram covers (the labels beside its states included).
+    QRect changedPixels(const QRect& area) const;
 
     // The rubber band: the segment from the last fixed point to the pointer. Moving it updates
     // only the rectangles of the old and the new segment.
@@ -129,4 +147,15 @@ private:
     int16_t yOffset = 0;
     int16_t xOffset = 0;
     std::optional<std::pair<Point, Point>> band;
+
+    // A drag in the move mode: the state's position, where it was pressed, the offset the
+    // pointer has taken it so far, and its connections as they are drawn meanwhile (by
+    // position, in list order).
+    struct Drag {
+        int16_t index = -1;
+        Point pressed;
+        Offset offset;
+        std::vector<std::pair<int16_t, ConnectionGeometry>> connections;
+    };
+    std::optional<Drag> drag;
 };
