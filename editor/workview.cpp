@@ -282,6 +282,8 @@ void WorkView::resetConnection() {
 
 void WorkView::mousePressEvent(QMouseEvent* e) {
     e->accept();
+    // A press while a drag is on means its release never came: the drag is dropped.
+    cancelDrag();
     if (e->button() != Qt::LeftButton) {
         return;  // the right button does nothing
     }

@@ -73,8 +73,10 @@ void movingPoints(const Connection& c, const State& state, std::vector<Point>& o
 }
 
 int limit(int by, int low, int high) {
-    // Every moved value v must satisfy INT16_MIN <= v + by <= INT16_MAX.
-    return std::clamp(by, INT16_MIN - low, INT16_MAX - high);
+    // Every moved value v stays within 16 bits and, as the canvas shows no negative positions,
+    // at 0 or above; one that a foreign file put below 0 goes no further down.
+    const int lowest = low >= 0 ? -low : 0;
+    return std::clamp(by, lowest, std::max(lowest, INT16_MAX - high));
 }
 
 }  // namespace

@@ -44,5 +44,6 @@ bool touches(const Connection& connection, const State& state);
 // state. The offset must have been limited by limitOffset.
 ConnectionGeometry movedGeometry(const Connection& connection, const State& state, Offset offset);
 
-// The offset cut so that the state and every coordinate that moves with it stays within 16 bits.
+// The offset cut so that the state and every coordinate that moves with it stays within 16 bits
+// and on the canvas, which shows no negative positions (one already below 0 goes no lower).
 Offset limitOffset(const IctModel& model, const State& state, Offset offset);

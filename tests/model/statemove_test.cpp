@@ -115,14 +115,19 @@ TEST(StateMove, SelfLoopMovesWholeAndOthersStay) {
     EXPECT_FALSE(touches(other, *f.a));
 }
 
-TEST(StateMove, OffsetIsCutAtTheSixteenBitRange) {
+TEST(StateMove, OffsetKeepsEverythingWithinSixteenBitsAndOnTheCanvas) {
     Fixture f;
-    State* edge = f.add(32700, -32700);
-    f.connect(edge, f.a, {{32715, -32700}, {32760, -32700}, {32760, 100}, {115, 100}});
+    State* edge = f.add(32700, 40);
+    f.connect(edge, f.a, {{32715, 40}, {32760, 40}, {32760, 100}, {115, 100}});
     EXPECT_EQ(limitOffset(f.model, *edge, {100, 0}), (Offset{7, 0}));
-    EXPECT_EQ(limitOffset(f.model, *edge, {0, -100}), (Offset{0, -68}));
+    EXPECT_EQ(limitOffset(f.model, *edge, {0, -100}), (Offset{0, -40}));
     EXPECT_EQ(limitOffset(f.model, *edge, {-100, 100}), (Offset{-100, 100}));
     EXPECT_EQ(limitOffset(f.model, *f.a, {0, 40000}), (Offset{0, 32767 - 100}));
+    EXPECT_EQ(limitOffset(f.model, *f.a, {-200, 0}), (Offset{-100, 0}));  // its centre at 100
+    // A position a foreign file put below 0 goes no lower, and may come back up.
+    State* below = f.add(-30, 10);
+    EXPECT_EQ(limitOffset(f.model, *below, {-5, -50}), (Offset{0, -10}));
+    EXPECT_EQ(limitOffset(f.model, *below, {50, 0}), (Offset{50, 0}));
 }
 
 }  // namespace
