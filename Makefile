@@ -6,25 +6,38 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-# Debian 12 packages the build, the tests, the benchmarks and the fuzzers need.
-PACKAGES := cmake make ninja-build g++ pkg-config \
+# Debian 12 packages: what the editor needs to build and run, and what only the tests, the
+# benchmarks and the fuzzers need; each target installs only what it uses.
+RUN_PACKAGES := cmake make ninja-build g++ pkg-config \
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-svg-dev \
-  libgl-dev libxkbcommon-dev \
-  libgtest-dev libgmock-dev libbenchmark-dev \
-  clang libclang-rt-14-dev xvfb xauth time
+  libgl-dev libxkbcommon-dev
+TEST_PACKAGES := libgtest-dev libgmock-dev xvfb xauth desktop-file-utils
+BENCH_PACKAGES := libbenchmark-dev time
+FUZZ_PACKAGES := clang libclang-rt-14-dev
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps build run test bench check-sanitize check-random fuzz screenshot clean
+# $(call install,PACKAGES): installs those of PACKAGES that are missing.
+define install
+@missing=$$(for p in $(1); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
+if [ -n "$$missing" ]; then \
+  echo "Installing: $$missing"; \
+  $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
+fi
+endef
+
+.PHONY: all deps deps-test deps-bench deps-fuzz build run test bench check-sanitize check-random fuzz screenshot clean
 
 all: build
 
 deps:
-	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
-	if [ -n "$$missing" ]; then \
-	  echo "Installing: $$missing"; \
-	  $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
-	fi
+	$(call install,$(RUN_PACKAGES))
+deps-test:
+	$(call install,$(RUN_PACKAGES) $(TEST_PACKAGES))
+deps-bench:
+	$(call install,$(RUN_PACKAGES) $(TEST_PACKAGES) $(BENCH_PACKAGES))
+deps-fuzz:
+	$(call install,$(RUN_PACKAGES) $(FUZZ_PACKAGES))
 
 $(BUILD)/build.ninja:
 	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
@@ -32,13 +45,22 @@ $(BUILD)/build.ninja:
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only the editor, its resource file and the tools it starts.
+run: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target tarvel_run
 	cd examples && ../$(BUILD)/tarvel
 
-test: build
+# Configured again each time: a build tree made by `make run` before GoogleTest was installed
+# must not go on building without its tests.
+TEST_BUILD = cmake -S . -B $(BUILD) -G Ninja -DTARVEL_REQUIRE_TESTS=ON $(CMAKE_FLAGS) && \
+  cmake --build $(BUILD) -j $(JOBS)
+test: deps-test
+	$(TEST_BUILD)
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
-bench: build
+bench: deps-bench
+	$(TEST_BUILD)
+	@ls $(BUILD)/bench_* >/dev/null 2>&1 || { echo "no benchmarks were built"; exit 1; }
 	@for b in $(BUILD)/bench_*; do [ -x "$$b" ] && QT_QPA_PLATFORM=offscreen "$$b" || exit 1; done
 
 # The README's screenshot of the editor, rendered on the offscreen platform.
@@ -49,8 +71,8 @@ screenshot: build
 # one from a child process, lands in build-asan/sanitizer/; the target fails when a test fails or
 # any report was written. Leaks count, except those tests/lsan.supp names (Qt's graphics stack).
 SANITIZER_LOGS = $(CURDIR)/build-asan/sanitizer
-check-sanitize: deps
-	cmake -S . -B build-asan -G Ninja -DTARVEL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+check-sanitize: deps-test
+	cmake -S . -B build-asan -G Ninja -DTARVEL_REQUIRE_TESTS=ON -DTARVEL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 	cmake --build build-asan -j $(JOBS)
 	rm -rf $(SANITIZER_LOGS) && mkdir -p -m 1777 $(SANITIZER_LOGS)  # children run as nobody report too
 	@cd build-asan && QT_QPA_PLATFORM=offscreen \
@@ -68,15 +90,16 @@ check-sanitize: deps
 RANDOM_SEED ?= 1
 RANDOM_SESSIONS ?= 40
 RANDOM_STEPS ?= 5000
-check-random: build
+check-random: deps-test
+	$(TEST_BUILD)
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen TARVEL_RANDOM_SEED=$(RANDOM_SEED) \
 	  TARVEL_RANDOM_SESSIONS=$(RANDOM_SESSIONS) TARVEL_RANDOM_STEPS=$(RANDOM_STEPS) \
 	  ./test_editor --gtest_filter='RandomSession.*'
 
 # Every fuzz target for FUZZ_SECONDS each (CI uses 60).
 FUZZ_SECONDS ?= 60
-fuzz: deps
-	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DTARVEL_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fuzz: deps-fuzz
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DTARVEL_FUZZ=ON -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build build-fuzz -j $(JOBS) --target fuzz_all
 	@mkdir -p build-fuzz/artifacts; for f in build-fuzz/fuzz_*; do \
 	  [ -x "$$f" ] || continue; n=$$(basename $$f); mkdir -p build-fuzz/corpus/$$n; \

@@ -3,51 +3,36 @@
 #include <QBoxLayout>
 #include <QFontDatabase>
 #include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
-#include <mutex>
+#include <QTimer>
 
 #include "app/projecttexts.h"
+#include "model/classtable.h"
 #include "model/filebytes.h"
 #include "platform/callbacktable.h"
 #include "platform/latin1.h"
 #include "platform/modal.h"
 #include "project/paths.h"
 #include "project/prompts.h"
-#include "project/textfile.h"
 
-namespace {
-
-// The callbacks must be in the table before the base class binds the form.
-QWidget* withCallbacks(QWidget* parent) {
-    static std::once_flag once;
-    std::call_once(once, [] {
+const QString& CompileInputDlg::registeredClass() {
+    // Both tables, once, before the first form binds its controls.
+    static const QString name = [] {
+        const QString n = QStringLiteral("CompileInputDlg");
+        ClassTable::registerClass("CompileInputDlg", "QDialog");
         using tarvel::CallbackTable;
-        CallbackTable::add<CompileInputDlg>("CompileInputDlg", "save", &CompileInputDlg::save);
-        CallbackTable::add<CompileInputDlg>("CompileInputDlg", "useOld", &CompileInputDlg::useOld);
-        CallbackTable::add<CompileInputDlg>("CompileInputDlg", "cancel", &CompileInputDlg::cancel);
-    });
-    return parent;
+        CallbackTable::add<CompileInputDlg>(n, "save", &CompileInputDlg::save);
+        CallbackTable::add<CompileInputDlg>(n, "useOld", &CompileInputDlg::useOld);
+        CallbackTable::add<CompileInputDlg>(n, "cancel", &CompileInputDlg::cancel);
+        return n;
+    }();
+    return name;
 }
-
-// The file's lines, each followed by a line end, whatever line ends the file used.
-std::optional<std::string> readText(const std::string& path, std::string& error) {
-    std::string bytes;
-    if (!tarvel::readFileBytes(tarvel::localPath(path), bytes, error)) {
-        return std::nullopt;
-    }
-    std::string text;
-    text.reserve(bytes.size());
-    for (const std::string& line : tarvel::splitLines(bytes)) {
-        text += line;
-        text += '\n';
-    }
-    return text;
-}
-
-}  // namespace
 
 CompileInputDlg::CompileInputDlg(const std::string& path, QWidget* parent)
-    : ResourceDialog(withCallbacks(parent), "compileInput", "CompileInputDlg") {
+    : ResourceDialog(parent, QStringLiteral("compileInput"), registeredClass()) {
     if (!loaded()) {
         return;
     }
@@ -62,18 +47,79 @@ CompileInputDlg::CompileInputDlg(const std::string& path, QWidget* parent)
         text->setGeometry(50, 60, 900, 245);
     }
 
-    std::optional<std::string> contents = readText(path, error);
-    if (!contents) {
+    if (!file.open(tarvel::localPath(path), error)) {
+        return;
+    }
+    // Nothing to edit or undo until the whole file is in.
+    text->setReadOnly(true);
+    text->document()->setUndoRedoEnabled(false);
+    readPortion(firstPortion);
+    if (file.failed()) {
+        error = file.readError();
         return;
     }
     inputFile = path;
-    text->setPlainText(tarvel::toQString(*contents));
-    text->document()->setModified(false);
     text->setFocus();
     read = true;
+    if (reading()) {
+        more = new QTimer(this);
+        connect(more, &QTimer::timeout, this, [this] { readPortion(laterPortion); });
+        more->start(0);
+    }
+}
+
+void CompileInputDlg::readPortion(std::size_t bytes) {
+    buffer.clear();
+    file.read(buffer, bytes);
+    // The file's lines, each followed by an LF, whatever line ends the file used: a CR before
+    // an LF or at the end of the file ends a line, any other CR is text.
+    lines.clear();
+    if (pendingCr && !buffer.empty() && buffer.front() != '\n') {
+        lines += '\r';
+    }
+    pendingCr = false;
+    for (std::size_t i = 0; i < buffer.size(); ++i) {
+        const char c = buffer[i];
+        if (c == '\r' && i + 1 == buffer.size()) {
+            pendingCr = true;
+        } else if (c != '\r' || buffer[i + 1] != '\n') {
+            lines += c;
+        }
+    }
+    if (!reading() && !file.failed()) {
+        const QTextBlock last = text->document()->lastBlock();
+        if (!lines.empty() ? lines.back() != '\n' : !last.text().isEmpty()) {
+            lines += '\n';
+        }
+    }
+    QTextCursor end(text->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(QString::fromLatin1(lines.data(), static_cast<qsizetype>(lines.size())));
+    text->document()->setModified(false);
+    if (!reading()) {
+        if (more) {
+            more->stop();
+        }
+        std::string().swap(buffer);
+        std::string().swap(lines);
+        text->document()->setUndoRedoEnabled(true);
+        // A file that could not be read to its end must not be saved over it.
+        text->setReadOnly(file.failed());
+    }
+}
+
+void CompileInputDlg::readToTheEnd() {
+    while (reading()) {
+        readPortion(laterPortion);
+    }
 }
 
 int CompileInputDlg::save() {
+    readToTheEnd();
+    if (file.failed()) {
+        tarvel::prompts().message("Error", file.readError() + ".", tarvel::Icon::Error);
+        return 0;
+    }
     // toPlainText would turn the non-breaking space (a Latin-1 byte) into a blank.
     QString shown = text->document()->toRawText();
     shown.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
@@ -122,10 +168,9 @@ int CompileInputDlg::useOld() {
     return 1;
 }
 
-int CompileInputDlg::cancel() {
+void CompileInputDlg::cancel() {
     result = Cancelled;
     reject();
-    return 1;
 }
 
 std::optional<int> runCompileInput(QWidget* parent, const std::string& path) {

@@ -2,32 +2,55 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QIcon>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QToolBar>
 #include <QUndoStack>
+#include <QUrl>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
 #include "app/appstate.h"
+#include "app/compileinputdlg.h"
 #include "app/projectcommands.h"
+#include "app/projectfiledlg.h"
+#include "app/simulationsetup.h"
+#include "app/usersettings.h"
+#include "dialogs/inmsgview.h"
+#include "dialogs/inmssdlg.h"
+#include "dialogs/inmstbl.h"
+#include "dialogs/otmssdlg.h"
+#include "dialogs/stdlg.h"
 #include "dialogs/transitioncommands.h"
 #include "editor/sinfodlg.h"
+#include "editor/textbrowse.h"
 #include "editor/workview.h"
+#include "model/classtable.h"
+#include "model/hooks.h"
 #include "model/ictmodel.h"
 #include "platform/callbacktable.h"
-#include "platform/latin1.h"
 #include "platform/modal.h"
 #include "platform/resourcedialog.h"
 #include "platform/resourcefile.h"
 #include "project/paths.h"
 #include "project/prompts.h"
+#include "render/diagrampainter.h"
+#include "render/picturewriter.h"
 
 namespace {
 
@@ -37,119 +60,117 @@ struct Button {
     const char* bitmap;
     const char* command;
     const char* help;
+    const char* accessible;  // what a screen reader says; the object name stays the bitmap's
 };
 
 constexpr Button topButtons[] = {
-    {"New", "menuNew", "Create New IC type file..."},
-    {"Load", "menuOpen", "Load an existing IC type file..."},
-    {"Save", "menuSave", "Save the IC type file..."},
-    {"StateS", "simulateCB", "Simulate IC action..."},
-    {"ZoomI", "zoomInCB", "Zoom In ..."},
-    {"ZoomO", "zoomOutCB", "Zoom Out..."},
-    {"Xin", "exportCB", "Create xx.in output file..."},
-    {"Exit", "menuExit", "Exit from the application"},
+    {"New", "menuNew", "Create New IC type file...", "New"},
+    {"Load", "menuOpen", "Load an existing IC type file...", "Open"},
+    {"Save", "menuSave", "Save the IC type file...", "Save"},
+    {"StateS", "simulateCB", "Simulate IC action...", "Simulate"},
+    {"ZoomI", "zoomInCB", "Zoom In ...", "Zoom In"},
+    {"ZoomO", "zoomOutCB", "Zoom Out...", "Zoom Out"},
+    {"Xin", "exportCB", "Create xx.in output file...", "Export Project"},
+    {"Exit", "menuExit", "Exit from the application", "Exit"},
 };
 
 // After the table's eight: their order and names stay.
 constexpr Button undoButtons[] = {
-    {"Undo", "menuUndo", "Undo the last edit..."},
-    {"Redo", "menuRedo", "Redo the edit undone..."},
+    {"Undo", "menuUndo", "Undo the last edit...", "Undo"},
+    {"Redo", "menuRedo", "Redo the edit undone...", "Redo"},
 };
-constexpr Button moveStateButton = {"MoveS", "menuMove", "Move a state..."};
+constexpr Button moveStateButton = {"MoveS", "menuMove", "Move a state...", "Move state"};
 
 constexpr Button leftButtons[] = {
-    {"State", "menuAdd", "Create a new state..."},
-    {"Connect", "menuConnect", "Connect two states..."},
-    {"TConnect", "tconnectCB", "Connect two states with turning points..."},
-    {"DeleteL", "menuDeleteL", "Delete link between two objects..."},
-    {"SNS", "setAttribCB", "Specify state information ..."},
-    {"TranS", "specifyTransCB", "Specify transition between states..."},
-    {"DeleteS", "menuDelete", "Delete State..."},
-    {"InMsList", "inMsgListCB", "See input message list..."},
-    {"OutMsList", "outMsgListCB", "See output message list..."},
-    {"ActionList", "actionListCB", "See action list..."},
+    {"State", "menuAdd", "Create a new state...", "Add State"},
+    {"Connect", "menuConnect", "Connect two states...", "Connect States"},
+    {"TConnect", "tconnectCB", "Connect two states with turning points...",
+     "Connect States with Turning Points"},
+    {"DeleteL", "menuDeleteL", "Delete link between two objects...", "Delete Link"},
+    {"SNS", "setAttribCB", "Specify state information ...", "State Information"},
+    {"TranS", "specifyTransCB", "Specify transition between states...", "Specify Transition"},
+    {"DeleteS", "menuDelete", "Delete State...", "Delete State"},
+    {"InMsList", "inMsgListCB", "See input message list...", "Input Message List"},
+    {"OutMsList", "outMsgListCB", "See output message list...", "Output Message List"},
+    {"ActionList", "actionListCB", "See action list...", "Action List"},
 };
 
 constexpr int zoomSteps = 5;      // the factor moves in fifths: 0.2 per press
 constexpr int zoomMinSteps = 1;   // 0.2
 constexpr int zoomMaxSteps = 10;  // 2.0
 
+void registerCommands();
+
+// Registers the main window's class and commands and every class the application uses, so
+// that the class table is complete from start-up.
+void registerClasses() {
+    static const bool registered = [] {
+        ClassTable::registerClass("IctView", "QMainWindow");
+        // Each of the others registers itself on first use.
+        WorkView::registeredClass();
+        SInfoDlg::registeredClass();
+        TextBrowse::registeredClass();
+        STDlg::registeredClass();
+        InMessDlg::registeredClass();
+        OutMessDlg::registeredClass();
+        InMsTbl::registeredClass();
+        InMsgView::registeredClass();
+        CompileInputDlg::registeredClass();
+        SimulationSetup::registeredClass();
+        ProjectFileDlg::registeredClass();
+        registerCommands();
+        return true;
+    }();
+    (void)registered;
+}
+
 void registerCommands() {
-    static bool done = false;
-    if (done) {
-        return;
-    }
-    done = true;
     using tarvel::CallbackTable;
-    const struct {
-        const char* name;
-        int (IctView::*member)();
-    } commands[] = {
-        {"menuNew", &IctView::menuNew},
-        {"menuOpen", &IctView::menuOpen},
-        {"menuSave", &IctView::menuSave},
-        {"menuSaveAs", &IctView::menuSaveAs},
-        {"menuExit", &IctView::menuExit},
-        {"menuAdd", &IctView::menuAdd},
-        {"menuDelete", &IctView::menuDelete},
-        {"menuConnect", &IctView::menuConnect},
-        {"menuDeleteL", &IctView::menuDeleteL},
-        {"menuAttrib", &IctView::menuAttrib},
-        {"setAttribCB", &IctView::setAttribCB},
-        {"zoomInCB", &IctView::zoomInCB},
-        {"zoomOutCB", &IctView::zoomOutCB},
-        {"menuUndo", &IctView::menuUndo},
-        {"menuRedo", &IctView::menuRedo},
-        {"menuMove", &IctView::menuMove},
-        {"about", &IctView::about},
-        {"editProject", &IctView::editProject},
-        {"compileCB", &IctView::compileCB},
-        {"SetSimuOptions", &IctView::SetSimuOptions},
-        {"simulateCB", &IctView::simulateCB},
-        {"tconnectCB", &IctView::tconnectCB},
-        {"specifyTransCB", &IctView::specifyTransCB},
-        {"exportCB", &IctView::exportCB},
-        {"inMsgListCB", &IctView::inMsgListCB},
-        {"outMsgListCB", &IctView::outMsgListCB},
-        {"actionListCB", &IctView::actionListCB},
-    };
-    for (const auto& c : commands) {
-        CallbackTable::add<IctView>(className, QString::fromLatin1(c.name), c.member);
-    }
+    CallbackTable::add<IctView>(className, "menuNew", &IctView::menuNew);
+    CallbackTable::add<IctView>(className, "menuOpen", &IctView::menuOpen);
+    CallbackTable::add<IctView>(className, "menuSave", &IctView::menuSave);
+    CallbackTable::add<IctView>(className, "menuSaveAs", &IctView::menuSaveAs);
+    CallbackTable::add<IctView>(className, "menuExit", &IctView::menuExit);
+    CallbackTable::add<IctView>(className, "menuAdd", &IctView::menuAdd);
+    CallbackTable::add<IctView>(className, "menuDelete", &IctView::menuDelete);
+    CallbackTable::add<IctView>(className, "menuConnect", &IctView::menuConnect);
+    CallbackTable::add<IctView>(className, "menuDeleteL", &IctView::menuDeleteL);
+    CallbackTable::add<IctView>(className, "menuAttrib", &IctView::menuAttrib);
+    CallbackTable::add<IctView>(className, "setAttribCB", &IctView::setAttribCB);
+    CallbackTable::add<IctView>(className, "zoomInCB", &IctView::zoomInCB);
+    CallbackTable::add<IctView>(className, "zoomOutCB", &IctView::zoomOutCB);
+    CallbackTable::add<IctView>(className, "menuUndo", &IctView::menuUndo);
+    CallbackTable::add<IctView>(className, "menuRedo", &IctView::menuRedo);
+    CallbackTable::add<IctView>(className, "menuMove", &IctView::menuMove);
+    CallbackTable::add<IctView>(className, "about", &IctView::about);
+    CallbackTable::add<IctView>(className, "editProject", &IctView::editProject);
+    CallbackTable::add<IctView>(className, "compileCB", &IctView::compileCB);
+    CallbackTable::add<IctView>(className, "SetSimuOptions", &IctView::SetSimuOptions);
+    CallbackTable::add<IctView>(className, "simulateCB", &IctView::simulateCB);
+    CallbackTable::add<IctView>(className, "tconnectCB", &IctView::tconnectCB);
+    CallbackTable::add<IctView>(className, "specifyTransCB", &IctView::specifyTransCB);
+    CallbackTable::add<IctView>(className, "exportCB", &IctView::exportCB);
+    CallbackTable::add<IctView>(className, "inMsgListCB", &IctView::inMsgListCB);
+    CallbackTable::add<IctView>(className, "outMsgListCB", &IctView::outMsgListCB);
+    CallbackTable::add<IctView>(className, "actionListCB", &IctView::actionListCB);
     // The action list is also known under the canvas's class; it works on the main window's
     // diagram whoever receives it.
     CallbackTable::addEntry(QStringLiteral("WorkView"), QStringLiteral("actionListCB"),
-                            [](QObject*) { return mainView ? mainView->actionListCB() : 0; });
+                            [](QObject*) {
+                                if (mainView) {
+                                    mainView->actionListCB();
+                                }
+                            });
     // The about box has no code of its own: its button only closes it.
     CallbackTable::addEntry(QStringLiteral("About"), QStringLiteral("okPressed"),
-                            [](QObject* dialog) {
-                                static_cast<QDialog*>(dialog)->accept();
-                                return 1;
-                            });
-}
-
-// lastDir after a confirmed file dialog: the path itself when it is a directory, else the part
-// before the last separator ("." without one).
-std::string directoryPart(const std::string& path) {
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
-        return path;
-    }
-    std::size_t slash = path.find_last_of("/\\");
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    if (slash == 0) {
-        return path.substr(0, 1);
-    }
-    return path.substr(0, slash);
+                            [](QObject* dialog) { static_cast<QDialog*>(dialog)->accept(); });
 }
 
 }  // namespace
 
 IctView::IctView(QWidget* parent) : QMainWindow(parent) {
     Q_INIT_RESOURCE(icon);
-    registerCommands();
+    registerClasses();
     mainView = this;
     setObjectName(className);
     setContextMenuPolicy(Qt::NoContextMenu);  // the bars are fixed; no menu to hide them
@@ -157,6 +178,8 @@ IctView::IctView(QWidget* parent) : QMainWindow(parent) {
     buildChildren();
     setWindowIcon(QIcon(QStringLiteral(":/TVL.svg")));
     resize(startWidth, startHeight);
+    restoreWindowState();
+    setAcceptDrops(true);
 }
 
 IctView::~IctView() {
@@ -165,11 +188,32 @@ IctView::~IctView() {
     }
 }
 
+void IctView::restoreWindowState() {
+    const QByteArray geometry =
+        tarvel::userSettings()->value(QStringLiteral("geometry")).toByteArray();
+    if (!geometry.isEmpty()) {
+        restoreGeometry(geometry);
+    }
+}
+
+void IctView::saveWindowState() {
+    tarvel::userSettings()->setValue(QStringLiteral("geometry"), saveGeometry());
+}
+
 void IctView::buildChildren() {
+    if (tarvel::resourceFilePath().isEmpty()) {
+        // The window stays empty; say where the file was looked for, so that it can be put
+        // there. The status bar is not the one of the diagram's messages (statusBar stays null).
+        const QString text = QStringLiteral("ictype.vrf not found; looked in ") +
+                             tarvel::resourceSearchDirs().join(QStringLiteral(", "));
+        std::fprintf(stderr, "tarvel: %s\n", qPrintable(text));
+        QMainWindow::statusBar()->showMessage(text);
+        return;
+    }
     std::unique_ptr<QWidget> menuForm = tarvel::loadForm(QStringLiteral("MainMenu"), this);
     auto* menu = qobject_cast<QMenuBar*>(menuForm.get());
     if (!menu) {
-        return;  // no resource file or no menu: the window stays empty
+        return;  // no menu: the window stays empty
     }
     menuForm.release();
     mainMenu = menu;
@@ -194,6 +238,7 @@ void IctView::buildChildren() {
     canvas = new WorkView(*this, this);
     canvas->setObjectName(QStringLiteral("canvas"));
     canvas->document().useModifiedFlag(modifiedFlag);
+    connect(&canvas->document(), &DiagramDocument::modifiedChanged, this, &IctView::refreshTitle);
     setCentralWidget(canvas);
 
     statusBar = new QStatusBar(this);
@@ -214,6 +259,7 @@ void IctView::buildChildren() {
         action->setStatusTip(help);
         action->setProperty("callback", QString::fromLatin1(b.command));
         action->setEnabled(enabled);
+        action->setProperty("accessibleName", QString::fromLatin1(b.accessible));
         bar->addAction(action);
         return action;
     };
@@ -237,6 +283,9 @@ void IctView::buildChildren() {
     }
     moveButton->setCheckable(true);
     followUndoStack();
+    setAccessibleNames();
+    addFileMenuItems();
+    addViewMenuItems();
 
     showStatus("Status Bar: Ready  ");
 }
@@ -255,12 +304,12 @@ QToolBar* IctView::makeBar(const char* name, Qt::ToolBarArea area, Qt::Orientati
 
 void IctView::showStatus(const std::string& text) {
     if (statusField) {
-        statusField->setText(tarvel::toQString(text));
+        statusField->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     }
 }
 
 std::string IctView::statusText() const {
-    return statusField ? tarvel::fromQString(statusField->text()) : std::string();
+    return statusField ? statusField->text().toUtf8().toStdString() : std::string();
 }
 
 bool IctView::event(QEvent* e) {
@@ -268,7 +317,7 @@ bool IctView::event(QEvent* e) {
         // Qt sends an empty tip when the pointer leaves a button; the field keeps its text.
         const QString tip = static_cast<QStatusTipEvent*>(e)->tip();
         if (!tip.isEmpty()) {
-            showStatus(tarvel::fromQString(tip));
+            showStatus(tip.toUtf8().toStdString());
         }
         return true;
     }
@@ -282,6 +331,7 @@ void IctView::closeEvent(QCloseEvent* e) {
     }
     if (confirmExit()) {
         exiting = true;
+        saveWindowState();
         emit exitConfirmed();
         e->accept();
     } else {
@@ -341,13 +391,221 @@ void IctView::followUndoStack() {
 }
 
 void IctView::setTitleFor(const std::string& path) {
-    setWindowTitle(QStringLiteral("Tarvel - [ %1 ]").arg(QFile::decodeName(path.c_str())));
+    titlePath = path;
+    refreshTitle();
+}
+
+void IctView::refreshTitle() {
+    QString title =
+        titlePath.empty()
+            ? QStringLiteral("Tarvel")
+            : QStringLiteral("Tarvel - [ %1 ]").arg(QFile::decodeName(titlePath.c_str()));
+    if (modifiedFlag == 1) {
+        title += QStringLiteral(" *");
+    }
+    setWindowTitle(title);
+}
+
+void IctView::setAccessibleNames() {
+    for (QToolBar* bar : {commandBar, editBar}) {
+        for (QAction* action : bar->actions()) {
+            if (QWidget* button = bar->widgetForAction(action)) {
+                button->setAccessibleName(action->property("accessibleName").toString());
+                button->setAccessibleDescription(action->toolTip());
+            }
+        }
+    }
+    canvas->setAccessibleName(QStringLiteral("Diagram"));
+    statusField->setAccessibleName(QStringLiteral("Status"));
+}
+
+// --- Recent Files, drop --------------------------------------------------------------------
+
+void IctView::addFileMenuItems() {
+    QMenu* fileMenu = mainMenu->findChild<QMenu*>(QStringLiteral("fileMenu"));
+    QAction* exitItem = nullptr;
+    for (QAction* a : mainMenu->findChildren<QAction*>()) {
+        if (a->property("callback").toString() == QLatin1String("menuExit")) {
+            exitItem = a;
+        }
+    }
+    if (!fileMenu) {
+        return;  // a resource file with a menu of its own: only the registered commands
+    }
+    // Before the separator above Exit, or at the end.
+    QAction* before = nullptr;
+    const QList<QAction*> items = fileMenu->actions();
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (items[i] == exitItem) {
+            before = i > 0 && items[i - 1]->isSeparator() ? items[i - 1] : exitItem;
+        }
+    }
+    fileMenu->insertSeparator(before);
+    QAction* exportItem = new QAction(QStringLiteral("&Export Picture..."), fileMenu);
+    exportItem->setObjectName(QStringLiteral("exportPicture"));
+    connect(exportItem, &QAction::triggered, this, &IctView::exportPicture);
+    QAction* printItem = new QAction(QStringLiteral("&Print..."), fileMenu);
+    printItem->setObjectName(QStringLiteral("printDiagram"));
+    printItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    connect(printItem, &QAction::triggered, this, &IctView::printDiagram);
+    fileMenu->insertActions(before, {exportItem, printItem});
+    fileMenu->insertSeparator(before);
+    recentMenu = new QMenu(QStringLiteral("Recent &Files"), fileMenu);
+    recentMenu->setObjectName(QStringLiteral("recentMenu"));
+    fileMenu->insertMenu(before, recentMenu);
+    rebuildRecentMenu();
+}
+
+void IctView::addViewMenuItems() {
+    QMenu* viewMenu = mainMenu->findChild<QMenu*>(QStringLiteral("viewMenu"));
+    if (!viewMenu) {
+        return;
+    }
+    QAction* fit = viewMenu->addAction(QStringLiteral("Zoom to &Fit"));
+    fit->setObjectName(QStringLiteral("zoomToFit"));
+    fit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_9));
+    connect(fit, &QAction::triggered, this, &IctView::zoomToFit);
+    QAction* actual = viewMenu->addAction(QStringLiteral("&Actual Size"));
+    actual->setObjectName(QStringLiteral("actualSize"));
+    actual->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+    connect(actual, &QAction::triggered, this, &IctView::actualSize);
+    viewMenu->addSeparator();
+    const struct {
+        const char* name;
+        const char* text;
+        bool DrawOptions::*flag;
+    } options[] = {
+        {"arrowheads", "Arrow&heads", &DrawOptions::arrowheads},
+        {"transitionLabels", "Transition &Labels", &DrawOptions::transitionLabels},
+        {"smoothDrawing", "&Smooth Drawing", &DrawOptions::smooth},
+        {"darkPaletteColours", "Lighter Colours on &Dark Backgrounds",
+         &DrawOptions::darkPaletteColours},
+    };
+    const DrawOptions remembered = viewOptions();
+    for (const auto& o : options) {
+        QAction* item = viewMenu->addAction(QString::fromLatin1(o.text));
+        item->setObjectName(QString::fromLatin1(o.name));
+        item->setCheckable(true);
+        item->setChecked(remembered.*o.flag);
+        connect(item, &QAction::toggled, this, &IctView::viewOptionToggled);
+        viewOptionItems.push_back({item, o.flag});
+    }
+    canvas->setDrawOptions(remembered);
+}
+
+DrawOptions IctView::viewOptions() const {
+    const auto settings = tarvel::userSettings();
+    const DrawOptions on = DrawOptions::readable();
+    DrawOptions o;
+    o.arrowheads = settings->value(QStringLiteral("view/arrowheads"), on.arrowheads).toBool();
+    o.transitionLabels =
+        settings->value(QStringLiteral("view/transitionLabels"), on.transitionLabels).toBool();
+    o.smooth = settings->value(QStringLiteral("view/smoothDrawing"), on.smooth).toBool();
+    o.darkPaletteColours =
+        settings->value(QStringLiteral("view/darkPaletteColours"), on.darkPaletteColours).toBool();
+    return o;
+}
+
+void IctView::viewOptionToggled() {
+    DrawOptions o;
+    const auto settings = tarvel::userSettings();
+    for (const ViewOption& v : viewOptionItems) {
+        o.*v.flag = v.item->isChecked();
+        settings->setValue(QStringLiteral("view/") + v.item->objectName(), v.item->isChecked());
+    }
+    canvas->setDrawOptions(o);
+}
+
+QStringList IctView::recentFiles() const {
+    return tarvel::userSettings()->value(QStringLiteral("recentFiles")).toStringList();
+}
+
+void IctView::addRecentFile(const std::string& path) {
+    const QString name = QFileInfo(QFile::decodeName(path.c_str())).absoluteFilePath();
+    QStringList files = recentFiles();
+    files.removeAll(name);
+    files.prepend(name);
+    while (files.size() > maxRecentFiles) {
+        files.removeLast();
+    }
+    tarvel::userSettings()->setValue(QStringLiteral("recentFiles"), files);
+    rebuildRecentMenu();
+}
+
+void IctView::rebuildRecentMenu() {
+    if (!recentMenu) {
+        return;
+    }
+    recentMenu->clear();
+    const QStringList files = recentFiles();
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString file = files[i];
+        QAction* item = recentMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(file));
+        connect(item, &QAction::triggered, this, [this, file] {
+            if (!QFileInfo::exists(file)) {
+                tarvel::prompts().message(
+                    "Error", "The file " + file.toUtf8().toStdString() + " no longer exists.",
+                    tarvel::Icon::Error);
+                QStringList kept = recentFiles();
+                kept.removeAll(file);
+                tarvel::userSettings()->setValue(QStringLiteral("recentFiles"), kept);
+                rebuildRecentMenu();
+                return;
+            }
+            tarvel::ScopedWorkingDirectory guard;
+            openPath(QFile::encodeName(file).toStdString());
+        });
+    }
+    if (!files.isEmpty()) {
+        recentMenu->addSeparator();
+    }
+    QAction* clear = recentMenu->addAction(QStringLiteral("&Clear"));
+    clear->setObjectName(QStringLiteral("clearRecentFiles"));
+    clear->setEnabled(!files.isEmpty());
+    connect(clear, &QAction::triggered, this, [this] {
+        tarvel::userSettings()->remove(QStringLiteral("recentFiles"));
+        rebuildRecentMenu();
+    });
+}
+
+namespace {
+
+// The one local .gra file a drag carries, or empty.
+QString droppedDiagram(const QMimeData* data) {
+    if (!data || !data->hasUrls() || data->urls().size() != 1) {
+        return {};
+    }
+    const QUrl url = data->urls().first();
+    if (!url.isLocalFile() ||
+        !url.toLocalFile().endsWith(QLatin1String(".gra"), Qt::CaseInsensitive)) {
+        return {};
+    }
+    return url.toLocalFile();
+}
+
+}  // namespace
+
+void IctView::dragEnterEvent(QDragEnterEvent* e) {
+    if (canvas && !droppedDiagram(e->mimeData()).isEmpty()) {
+        e->acceptProposedAction();
+    }
+}
+
+void IctView::dropEvent(QDropEvent* e) {
+    const QString file = droppedDiagram(e->mimeData());
+    if (!canvas || file.isEmpty()) {
+        return;
+    }
+    e->acceptProposedAction();
+    tarvel::ScopedWorkingDirectory guard;
+    showStatus("Open ICT File:");
+    openPath(QFile::encodeName(file).toStdString());
 }
 
 // --- File commands -------------------------------------------------------------------------
 
-std::optional<std::string> IctView::chooseFile(const std::string& title) {
-    return tarvel::prompts().chooseFile(title, lastDir, "*.gra", "*.gra");
+std::optional<std::string> IctView::chooseFile(const std::string& title, tarvel::FileForm form) {
+    return tarvel::prompts().chooseFile(title, lastDir, "*.gra", "*.gra", form);
 }
 
 void IctView::openStateInfo(int16_t stateIndex) {
@@ -376,13 +634,14 @@ bool IctView::save() {
 }
 
 bool IctView::saveAs(const std::string& path) {
-    lastDir = directoryPart(path);
+    lastDir = tarvel::directoryPart(path);
     setTitleFor(path);
     canvas->document().setFileName(path);
     if (!save()) {
         return false;
     }
     canvas->document().markSaved();
+    addRecentFile(path);
     return true;
 }
 
@@ -418,14 +677,14 @@ int IctView::menuNew() {
     if (!canvas) {
         return 0;
     }
-    std::optional<std::string> path = chooseFile("IC TYPE File New");
+    std::optional<std::string> path = chooseFile("IC TYPE File New", tarvel::FileForm::Save);
     if (!path) {
         return 1;
     }
     if (savePrompt("New File") == PromptResult::Cancel) {
         return 1;
     }
-    lastDir = directoryPart(*path);
+    lastDir = tarvel::directoryPart(*path);
     canvas->document().newDiagram(*path);  // the canvas repaints and drops a connection drawn
     setTitleFor(*path);
     enableEditButtons();
@@ -439,21 +698,32 @@ int IctView::menuOpen() {
         return 0;
     }
     std::optional<std::string> path = chooseFile("ICT File Open");
-    if (!path) {
-        return 1;
+    if (path) {
+        openPath(*path);
     }
-    lastDir = directoryPart(*path);  // before the prompt: a cancelled prompt still moves it
+    return 1;
+}
+
+int IctView::openPath(const std::string& path) {
+    if (!canvas) {
+        return 0;
+    }
+    lastDir = tarvel::directoryPart(path);  // before the prompt: a cancelled prompt still moves it
     if (savePrompt("Open File") == PromptResult::Cancel) {
-        return 1;
+        return 0;
     }
-    setTitleFor(*path);
+    setTitleFor(path);
     // A name that does not exist yet opens as a new, empty diagram. A file that is there but
     // cannot be read is said, so that a later Save is not taken for a harmless one.
     DiagramDocument& document = canvas->document();
-    if (document.open(*path) == 0 && std::filesystem::exists(*path)) {
+    const bool exists = std::filesystem::exists(path);
+    if (document.open(path) == 0 && exists) {
         tarvel::prompts().message("Error", document.model().loadError(), tarvel::Icon::Error);
     }
     enableEditButtons();
+    if (exists) {
+        addRecentFile(path);
+    }
     return 1;
 }
 
@@ -469,7 +739,7 @@ int IctView::menuSave() {
         }
         return 1;
     }
-    std::optional<std::string> path = chooseFile("IC Type File Save As");
+    std::optional<std::string> path = chooseFile("IC Type File Save As", tarvel::FileForm::Save);
     if (path) {
         saveAs(*path);
     }
@@ -482,7 +752,7 @@ int IctView::menuSaveAs() {
     if (!canvas) {
         return 0;
     }
-    std::optional<std::string> path = chooseFile("IC Type File Save As");
+    std::optional<std::string> path = chooseFile("IC Type File Save As", tarvel::FileForm::Save);
     if (path) {
         saveAs(*path);
     }
@@ -500,145 +770,199 @@ bool IctView::confirmExit() {
                                  tarvel::Icon::Question) == tarvel::Answer::Yes;
 }
 
-int IctView::menuExit() {
+void IctView::menuExit() {
     if (exiting || !confirmExit()) {
-        return 1;
+        return;
     }
     exiting = true;
+    saveWindowState();
     emit exitConfirmed();
     hide();
-    return 1;
 }
 
 // --- Editing modes, zoom, about ------------------------------------------------------------
 
-int IctView::menuAdd() {
-    editMode = 1;
+void IctView::menuAdd() {
+    editMode = EditMode::AddState;
     markMode();
-    return 1;
 }
 
-int IctView::menuDelete() {
-    editMode = 2;
+void IctView::menuDelete() {
+    editMode = EditMode::DeleteState;
     markMode();
-    return 1;
 }
 
-int IctView::menuConnect() {
-    editMode = 3;
-    turningPoints = 0;
+void IctView::menuConnect() {
+    editMode = EditMode::Connect;
+    turningPoints = false;
     markMode();
-    return 1;
 }
 
-int IctView::tconnectCB() {
-    editMode = 3;
-    turningPoints = 1;
+void IctView::tconnectCB() {
+    editMode = EditMode::Connect;
+    turningPoints = true;
     markMode();
-    return 1;
 }
 
-int IctView::menuDeleteL() {
-    editMode = 4;
+void IctView::menuDeleteL() {
+    editMode = EditMode::DeleteLink;
     markMode();
-    return 1;
 }
 
-int IctView::menuAttrib() {
-    editMode = 5;
+void IctView::menuAttrib() {
+    editMode = EditMode::StateInfo;
     markMode();
-    return 1;
 }
 
-int IctView::setAttribCB() {
-    editMode = 5;
+void IctView::setAttribCB() {
+    editMode = EditMode::StateInfo;
     showStatus("Specify State Attributes");
     markMode();
-    return 1;
 }
 
-int IctView::specifyTransCB() {
-    editMode = 8;
+void IctView::specifyTransCB() {
+    editMode = EditMode::SpecifyTransition;
     showStatus("Specify Transition Information");
     markMode();
-    return 1;
 }
 
 // The factor is kept as a whole number of fifths, so rounding never lets it drift off the ten
 // values 0.2 ... 2.0 or past their bounds.
-int IctView::zoomInCB() {
-    editMode = 6;
+void IctView::zoomInCB() {
+    editMode = EditMode::ZoomIn;
     const long steps = std::lround(zoom * zoomSteps);
     if (steps < zoomMaxSteps) {
         zoom = static_cast<float>(steps + 1) / zoomSteps;
     }
     markMode();
-    repaintCanvas();
-    return 1;
+    canvas->zoomChanged();
 }
 
-int IctView::zoomOutCB() {
-    editMode = 7;
+void IctView::zoomOutCB() {
+    editMode = EditMode::ZoomOut;
     const long steps = std::lround(zoom * zoomSteps);
     if (steps > zoomMinSteps) {
         zoom = static_cast<float>(steps - 1) / zoomSteps;
     }
     markMode();
-    repaintCanvas();
+    canvas->zoomChanged();
+}
+
+void IctView::setZoomFactor(float z) {
+    zoom = z;
+    if (canvas) {
+        canvas->zoomChanged();
+    }
+}
+
+int IctView::zoomToFit() {
+    setZoomFactor(canvas->fittingZoom());
+    canvas->showWholeDiagram();
     return 1;
 }
 
-int IctView::menuUndo() {
+int IctView::actualSize() {
+    setZoomFactor(1.0f);
+    return 1;
+}
+
+// --- Pictures and print --------------------------------------------------------------------
+
+int IctView::exportPicture() {
+    tarvel::ScopedWorkingDirectory guard;
     if (!canvas) {
         return 0;
     }
-    canvas->document().undoStack().undo();
+    const std::string name = canvas->getModel()->getFileName();
+    std::string initial = std::filesystem::path(name.empty() ? "diagram" : name).stem().string();
+    std::optional<std::string> path = tarvel::prompts().chooseFile(
+        "Export Picture", lastDir, initial + ".svg", "Pictures (*.svg *.png *.pdf)");
+    if (!path) {
+        return 1;
+    }
+    lastDir = tarvel::directoryPart(*path);
+    // "name@2x.png": twice the size, as screens of twice the density name their pictures.
+    const bool twice = path->size() > 7 && path->compare(path->size() - 7, 7, "@2x.png") == 0;
+    std::string error;
+    if (!tarvel::writePicture(canvas->picturePainter(), *path, twice ? 2 : 1, error)) {
+        tarvel::prompts().message("Error", error, tarvel::Icon::Error);
+        return 0;
+    }
+    showStatus("Picture written: " + *path);
     return 1;
 }
 
-int IctView::menuRedo() {
+int IctView::printDiagram() {
     if (!canvas) {
         return 0;
     }
-    canvas->document().undoStack().redo();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QStringLiteral("Tarvel diagram"));
+    const QRect box = canvas->picturePainter().bounds();
+    printer.setPageOrientation(box.width() > box.height() ? QPageLayout::Landscape
+                                                          : QPageLayout::Portrait);
+    QPrintPreviewDialog preview(&printer, this);
+    preview.setWindowTitle(QStringLiteral("Print Preview"));
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* device) {
+        QPainter painter(device);
+        const QRect page = device->pageLayout().paintRectPixels(device->resolution());
+        canvas->picturePainter().paintFitted(painter, QRectF(QPointF(0, 0), page.size()), 1e6);
+    });
+    tarvel::runModal(preview);
     return 1;
 }
 
-int IctView::menuMove() {
-    editMode = 9;
+void IctView::menuUndo() {
+    if (canvas) {
+        canvas->document().undoStack().undo();
+    }
+}
+
+void IctView::menuRedo() {
+    if (canvas) {
+        canvas->document().undoStack().redo();
+    }
+}
+
+void IctView::menuMove() {
+    editMode = EditMode::MoveState;
     showStatus("Move State: drag a state");
     markMode();
     if (canvas) {
         canvas->setFocus();  // for the arrow keys
     }
-    return 1;
 }
 
 void IctView::markMode() {
     // Left-bar slot, the mode it selects and, for the connect modes, the turning-point flag.
+    enum class Turning { Any, Off, On };
     struct ModeButton {
         std::size_t slot;
-        int16_t mode;
-        int16_t turning;  // -1: any
+        EditMode mode;
+        Turning turning;
     };
-    static constexpr ModeButton modeButtons[] = {{0, 1, -1}, {1, 3, 0},  {2, 3, 1}, {3, 4, -1},
-                                                 {4, 5, -1}, {5, 8, -1}, {6, 2, -1}};
+    static constexpr ModeButton modeButtons[] = {
+        {0, EditMode::AddState, Turning::Any},   {1, EditMode::Connect, Turning::Off},
+        {2, EditMode::Connect, Turning::On},     {3, EditMode::DeleteLink, Turning::Any},
+        {4, EditMode::StateInfo, Turning::Any},  {5, EditMode::SpecifyTransition, Turning::Any},
+        {6, EditMode::DeleteState, Turning::Any}};
     for (const ModeButton& b : modeButtons) {
         if (QAction* a = editButtons[b.slot]) {
-            a->setChecked(editMode == b.mode && (b.turning < 0 || turningPoints == b.turning));
+            const bool turningMatches =
+                b.turning == Turning::Any || turningPoints == (b.turning == Turning::On);
+            a->setChecked(editMode == b.mode && turningMatches);
         }
     }
     if (moveButton) {
-        moveButton->setChecked(editMode == 9);
+        moveButton->setChecked(editMode == EditMode::MoveState);
     }
 }
 
-int IctView::about() {
+void IctView::about() {
     tarvel::ResourceDialog dialog(this, QStringLiteral("About"), QStringLiteral("About"));
     if (dialog.loaded()) {
         tarvel::runModal(dialog);
     }
-    return 1;
 }
 
 // --- Project commands and item tables ------------------------------------------------------

@@ -9,12 +9,16 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "dialogs/itemkind.h"
 #include "editor/editorhost.h"
+#include "project/prompts.h"
+#include "render/drawoptions.h"
 
 class QAction;
 class QLabel;
+class QMenu;
 class QMenuBar;
 class QStatusBar;
 class QToolBar;
@@ -26,18 +30,20 @@ public:
     explicit IctView(QWidget* parent = nullptr);
     ~IctView() override;
 
-    // Puts the text into the status bar's text field (nothing without a status bar).
+    // Puts the text (UTF-8, as message texts) into the status bar's text field (nothing
+    // without a status bar).
     void showStatus(const std::string& text) override;
 
     // What the canvas asks of its host: the settings below, and the dialogs on what it hit.
-    EditMode editingMode() const override { return static_cast<EditMode>(editMode); }
-    bool drawsTurningPoints() const override { return turningPoints == 1; }
+    EditMode editingMode() const override { return editMode; }
+    bool drawsTurningPoints() const override { return turningPoints; }
     float zoomFactor() const override { return zoom; }
+    void setZoomFactor(float z) override;
     void openStateInfo(int16_t stateIndex) override;
     void openTransitions(int16_t connectionIndex) override;
-    // The status bar's text as shown (empty without a status bar).
+    // The status bar's text as shown, in UTF-8 (empty without a status bar).
     std::string statusText() const;
-    int16_t getTurningPoints() const { return turningPoints; }
+    bool getTurningPoints() const { return turningPoints; }
 
     // The window's size when it opens.
     static constexpr int startWidth = 900;
@@ -49,31 +55,39 @@ public:
     int menuOpen();
     int menuSave();
     int menuSaveAs();
-    int menuExit();
-    int menuAdd();
-    int menuDelete();
-    int menuConnect();
-    int menuDeleteL();
-    int menuAttrib();
-    int setAttribCB();
-    int zoomInCB();
-    int zoomOutCB();
-    // Edit menu and top bar: undo and redo the diagram's steps; the move mode (9).
-    int menuUndo();
-    int menuRedo();
-    int menuMove();
-    int about();
+    void menuExit();
+    void menuAdd();
+    void menuDelete();
+    void menuConnect();
+    void menuDeleteL();
+    void menuAttrib();
+    void setAttribCB();
+    void zoomInCB();
+    void zoomOutCB();
+    // Edit menu and top bar: undo and redo the diagram's steps; the move mode.
+    void menuUndo();
+    void menuRedo();
+    void menuMove();
+    void about();
     int editProject();
     int compileCB();
     int SetSimuOptions();
     int simulateCB();
     // Behind tool-bar buttons only.
-    int tconnectCB();
-    int specifyTransCB();
+    void tconnectCB();
+    void specifyTransCB();
     int exportCB();
     int inMsgListCB();
     int outMsgListCB();
     int actionListCB();
+    // Menu items of the desktop program (not in the callback table).
+    int exportPicture();  // File > Export Picture...: SVG, PNG ("@2x.png": twice the size), PDF
+    int printDiagram();   // File > Print...: Qt's preview, then its print dialog
+    int zoomToFit();      // View > Zoom to Fit: the largest zoom value that shows everything
+    int actualSize();     // View > Actual Size: zoom 1
+
+    // The View menu's drawing options, as the user last left them (all on at first).
+    DrawOptions viewOptions() const;
 
     // Asks to save a modified named diagram (the save prompt of New, Open, Exit and the project
     // export). Cancel ends the caller; a save that fails answers Cancel too, after its error
@@ -81,11 +95,20 @@ public:
     enum class PromptResult { NotShown, Saved, NotSaved, Cancel };
     PromptResult savePrompt(const std::string& caption, bool clearFlag = true);
 
+    // Open without its file dialog (the command line, a dropped file, Recent Files): lastDir,
+    // the save prompt of Open, then the diagram is read from the path. Answers 1 when the
+    // diagram now carries the path, 0 after Cancel.
+    int openPath(const std::string& path);
+
+    // The last files opened or saved, newest first, as kept in the user's settings.
+    QStringList recentFiles() const;
+    static constexpr int maxRecentFiles = 8;
+
     float zoom = 1.0f;  // 0.2 to 2.0 in steps of 0.2
     QToolBar* bottomBar = nullptr;
     int16_t editButtonCount = 0;
-    int16_t editMode = 0;       // 1..9 select an editing mode; anything else does nothing
-    int16_t turningPoints = 0;  // mode 3: 1 draws through turning points
+    EditMode editMode = EditMode::None;  // what a press on the canvas does
+    bool turningPoints = false;          // mode Connect: draw through turning points
     std::array<QAction*, 10> editButtons{};
     std::array<QAction*, 10> commandButtons{};  // slots 8 and 9 stay empty
     // Beyond the buttons of the tables: Undo and Redo after Exit on the top bar, and the move
@@ -106,12 +129,15 @@ signals:
 protected:
     bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
 private:
     void buildChildren();
     QToolBar* makeBar(const char* name, Qt::ToolBarArea area, Qt::Orientation orientation);
     // The file dialog step: the chosen path, or nothing when the user cancelled.
-    std::optional<std::string> chooseFile(const std::string& title);
+    std::optional<std::string> chooseFile(const std::string& title,
+                                          tarvel::FileForm form = tarvel::FileForm::Open);
     // Gives the diagram its path (lastDir, title, file name) and writes it; false after an
     // error box.
     bool saveAs(const std::string& path);
@@ -119,6 +145,17 @@ private:
     // Exit's questions; true when the user confirmed.
     bool confirmExit();
     void setTitleFor(const std::string& path);
+    // The title for the named path, with " *" while the modified flag is 1.
+    void refreshTitle();
+    void addRecentFile(const std::string& path);
+    void rebuildRecentMenu();
+    void addFileMenuItems();
+    void addViewMenuItems();
+    void viewOptionToggled();
+    void setAccessibleNames();
+    // The window's size and place from the last run.
+    void restoreWindowState();
+    void saveWindowState();
     void enableEditButtons();
     void repaintCanvas();
     int showItems(ItemKind kind);
@@ -129,5 +166,12 @@ private:
     void followUndoStack();
 
     QLabel* statusField = nullptr;
-    bool exiting = false;  // Exit was confirmed; the window may close
+    QMenu* recentMenu = nullptr;
+    struct ViewOption {
+        QAction* item;
+        bool DrawOptions::*flag;
+    };
+    std::vector<ViewOption> viewOptionItems;
+    std::string titlePath;  // the path the title names; empty: "Tarvel"
+    bool exiting = false;   // Exit was confirmed; the window may close
 };

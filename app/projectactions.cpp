@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QTimer>
@@ -14,6 +15,7 @@
 #include "app/projecttexts.h"
 #include "app/simulationsetup.h"
 #include "editor/textbrowse.h"
+#include "platform/latin1.h"
 #include "platform/launcher.h"
 #include "platform/modal.h"
 #include "project/paths.h"
@@ -27,17 +29,17 @@ namespace {
 
 constexpr int pollMilliseconds = 100;
 
-// The directory D of the settings as an absolute path, taken relative to the working directory
-// the command started in.
+// The directory D of the settings (a stored text) as an absolute path, taken relative to the
+// working directory the command started in.
 fs::path absoluteDir(const fs::path& callerDir, const std::string& dir) {
-    return (callerDir / tarvel::localPath(dir)).lexically_normal();
+    return (callerDir / tarvel::storedPath(dir)).lexically_normal();
 }
 
 enum class WaitEnd { Finished, Cancelled, Closed };
 
 // Waits until marker exists, keeping the application usable: a local event loop woken by a
 // timer, and a progress window whose Cancel ends the wait. Closed: the loop was ended from
-// outside (the application is quitting), and the parent may be gone.
+// outside (the application is quitting) or the window went with its parent, which may be gone.
 WaitEnd waitForMarker(const fs::path& marker, QWidget* parent) {
     std::error_code ec;
     if (fs::exists(marker, ec)) {
@@ -55,6 +57,12 @@ WaitEnd waitForMarker(const fs::path& marker, QWidget* parent) {
         end = WaitEnd::Cancelled;
         loop.quit();
     });
+    bool waiting = true;
+    QObject::connect(progress, &QObject::destroyed, &loop, [&] {
+        if (waiting) {
+            loop.quit();  // the main window was destroyed under the wait
+        }
+    });
     QTimer timer;
     timer.setInterval(pollMilliseconds);
     QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
@@ -67,12 +75,24 @@ WaitEnd waitForMarker(const fs::path& marker, QWidget* parent) {
     timer.start();
     progress->show();
     loop.exec();
+    waiting = false;
     timer.stop();
     delete progress.data();
     return end;
 }
 
 bool simulationRunning = false;
+
+// The settings of ./tvl.ini; false after an "Error" box when the file is there but cannot be
+// read, so that no command runs on defaults the user did not choose.
+bool readSettings(SimulationSettings& settings) {
+    std::string error;
+    if (readSimulationSettings(settings, error)) {
+        return true;
+    }
+    tarvel::prompts().message("Error", error, tarvel::Icon::Error);
+    return false;
+}
 
 // A missing IC manager whose file name is aic (the default ".\aic") is run as the reference IC
 // manager installed beside the editor, so that Simulate works out of the box. A program that
@@ -104,22 +124,30 @@ int runExportCommand(const CommandWindow& window) {
 }
 
 int runCompileCommand(const CommandWindow& window) {
-    const std::string inputDir = icManagerDirectory(readSimulationSettings());
+    SimulationSettings settings;
+    if (!readSettings(settings)) {
+        return 0;
+    }
+    const std::string inputDir = icManagerDirectory(settings);
     std::optional<int> result =
-        runCompileInput(window.widget, tarvel::joinPath(inputDir, "ic.dat"));
+        runCompileInput(window.widget, tarvel::storedPath(tarvel::formedPath(inputDir, "ic.dat")));
     if (!result || *result == CompileInputDlg::Cancelled) {
         return 0;
     }
     if (window.showStatus) {
         window.showStatus("Compile IC manager...");
     }
-    const std::string dir = icManagerDirectory(readSimulationSettings());
+    if (!readSettings(settings)) {
+        return 0;
+    }
+    const std::string dir = icManagerDirectory(settings);
     std::error_code ec;
     const fs::path callerDir = fs::current_path(ec);
     // Its result is not examined: the hand-over box is shown all the same.
     tarvel::startCommand("icc.pif ic.dat", absoluteDir(callerDir, dir).string(),
                          callerDir.string());
-    tarvel::prompts().message("Notice", noticeText(dir), tarvel::Icon::Information);
+    tarvel::prompts().message("Notice", noticeText(tarvel::latin1ToUtf8(dir)),
+                              tarvel::Icon::Information);
     return 1;
 }
 
@@ -132,13 +160,18 @@ int runSimulateCommand(const CommandWindow& window) {
     if (window.showStatus) {
         window.showStatus("Execute an IC manager...");
     }
-    const SimulationSettings settings = readSimulationSettings();
+    SimulationSettings settings;
+    if (!readSettings(settings)) {
+        return 0;
+    }
     const std::string dir = icManagerDirectory(settings);
     std::error_code ec;
     const fs::path callerDir = fs::current_path(ec);
     const fs::path runDir = absoluteDir(callerDir, dir);
-    const std::string commandLine = icManagerToRun(settings.icManager, runDir, callerDir) + " " +
-                                    settings.messageFile + " tmpfile";
+    // The settings name files: the launcher gets their words in the file system's encoding.
+    const std::string commandLine =
+        icManagerToRun(tarvel::latin1ToUtf8(settings.icManager), runDir, callerDir) + " " +
+        tarvel::latin1ToUtf8(settings.messageFile) + " tmpfile";
 
     // The working directory stays where it is while the application is in use during the wait;
     // only the names below lie in the IC manager directory.
@@ -152,8 +185,22 @@ int runSimulateCommand(const CommandWindow& window) {
                                   tarvel::Icon::Error);
         return 0;
     }
-    if (!tarvel::startCommand(commandLine, runDir.string(), callerDir.string())) {
-        tarvel::prompts().message("Error", executeErrorText, tarvel::Icon::Error);
+    // A group of its own: a cancelled run is stopped with everything it started, so that its
+    // late "_end" cannot end the next run's wait with this run's output.
+    const long manager =
+        tarvel::startCommandGroup(commandLine, runDir.string(), callerDir.string());
+    if (manager == 0) {
+        const std::vector<std::string> words = tarvel::splitCommandLine(settings.icManager);
+        std::string where = runDir.lexically_normal().string();
+        if (where.size() > 1 && where.back() == '/') {
+            where.pop_back();
+        }
+        tarvel::prompts().message(
+            "Error",
+            executeErrorText + std::string("\n") +
+                notStartedText(words.empty() ? std::string() : words.front(),
+                               tarvel::fromQString(QFile::decodeName(where.c_str()))),
+            tarvel::Icon::Error);
         return 0;
     }
 
@@ -161,7 +208,16 @@ int runSimulateCommand(const CommandWindow& window) {
     simulationRunning = true;
     WaitEnd end = waitForMarker(marker, window.widget);
     simulationRunning = false;
-    if (end != WaitEnd::Finished || (window.widget && !parent)) {
+    if (end != WaitEnd::Finished) {
+        // Cancel, or the application ends (Exit) while the run still waits.
+        tarvel::stopCommandGroup(manager);
+        if (end == WaitEnd::Cancelled && window.showStatus && (!window.widget || parent)) {
+            window.showStatus(cancelledText);
+        }
+        return 0;
+    }
+    tarvel::commandGroupRunning(manager);  // reaps it when it has ended already
+    if (window.widget && !parent) {
         return 0;
     }
     // The browser shows the file under its own name, as read in the IC manager directory.

@@ -2,10 +2,10 @@
 
 #include <QLineEdit>
 #include <QListWidget>
-#include <mutex>
 #include <vector>
 
 #include "app/projecttexts.h"
+#include "model/classtable.h"
 #include "model/hooks.h"
 #include "platform/callbacktable.h"
 #include "platform/latin1.h"
@@ -14,20 +14,6 @@
 #include "project/prompts.h"
 
 namespace {
-
-// The callbacks must be in the table before the base class binds the form.
-QWidget* withCallbacks(QWidget* parent) {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        using tarvel::CallbackTable;
-        CallbackTable::add<ProjectFileDlg>("ProjectFileDlg", "add", &ProjectFileDlg::add);
-        CallbackTable::add<ProjectFileDlg>("ProjectFileDlg", "remove", &ProjectFileDlg::remove);
-        CallbackTable::add<ProjectFileDlg>("ProjectFileDlg", "okPressed",
-                                           &ProjectFileDlg::okPressed);
-        CallbackTable::add<ProjectFileDlg>("ProjectFileDlg", "cancel", &ProjectFileDlg::cancel);
-    });
-    return parent;
-}
 
 // An entry as the list shows it: a name too long to lay out in reasonable time is shown by its
 // two ends and rides along whole, so that OK writes it back as it was read.
@@ -47,8 +33,23 @@ std::string entryText(const QListWidgetItem& item) {
 
 }  // namespace
 
+const QString& ProjectFileDlg::registeredClass() {
+    // Both tables, once, before the first form binds its controls.
+    static const QString name = [] {
+        const QString n = QStringLiteral("ProjectFileDlg");
+        ClassTable::registerClass("ProjectFileDlg", "QDialog");
+        using tarvel::CallbackTable;
+        CallbackTable::add<ProjectFileDlg>(n, "add", &ProjectFileDlg::add);
+        CallbackTable::add<ProjectFileDlg>(n, "remove", &ProjectFileDlg::remove);
+        CallbackTable::add<ProjectFileDlg>(n, "okPressed", &ProjectFileDlg::okPressed);
+        CallbackTable::add<ProjectFileDlg>(n, "cancel", &ProjectFileDlg::cancel);
+        return n;
+    }();
+    return name;
+}
+
 ProjectFileDlg::ProjectFileDlg(QWidget* parent)
-    : ResourceDialog(withCallbacks(parent), "EditProj", "ProjectFileDlg"),
+    : ResourceDialog(parent, QStringLiteral("EditProj"), registeredClass()),
       projectFile(projectFilePath(icManagerDirectory(readSimulationSettings()))) {
     if (!loaded()) {
         return;
@@ -115,7 +116,6 @@ int ProjectFileDlg::okPressed() {
     return 1;
 }
 
-int ProjectFileDlg::cancel() {
+void ProjectFileDlg::cancel() {
     reject();
-    return 1;
 }

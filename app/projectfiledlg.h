@@ -13,6 +13,9 @@ class QListWidget;
 class ProjectFileDlg : public tarvel::ResourceDialog {
     Q_OBJECT
 public:
+    // Registers the class and its callbacks on first use; answers the class name.
+    static const QString& registeredClass();
+
     // Reads the project file of the current settings and fills the list; loaded() tells whether
     // the dialog can be run.
     explicit ProjectFileDlg(QWidget* parent);
@@ -24,7 +27,7 @@ public:
     // Writes the list to File_List (also when empty) and ends the dialog.
     int okPressed();
     // Ends the dialog; nothing is written.
-    int cancel();
+    void cancel();
 
     const std::string& projectFileName() const { return projectFile; }
 

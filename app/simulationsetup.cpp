@@ -2,31 +2,28 @@
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <mutex>
 
 #include "app/projecttexts.h"
+#include "model/classtable.h"
 #include "platform/callbacktable.h"
 #include "platform/latin1.h"
 #include "project/profile.h"
 #include "project/projectsettings.h"
 #include "project/prompts.h"
 
-namespace {
-
-// The callbacks must be in the table before the base class binds the form.
-QWidget* withCallbacks(QWidget* parent) {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        tarvel::CallbackTable::add<SimulationSetup>("SimulationSetup", "okPressed",
-                                                    &SimulationSetup::okPressed);
-    });
-    return parent;
+const QString& SimulationSetup::registeredClass() {
+    // Both tables, once, before the first form binds its controls.
+    static const QString name = [] {
+        const QString n = QStringLiteral("SimulationSetup");
+        ClassTable::registerClass("SimulationSetup", "QDialog");
+        tarvel::CallbackTable::add<SimulationSetup>(n, "okPressed", &SimulationSetup::okPressed);
+        return n;
+    }();
+    return name;
 }
 
-}  // namespace
-
 SimulationSetup::SimulationSetup(QWidget* parent)
-    : ResourceDialog(withCallbacks(parent), "SimuSetupDlg", "SimulationSetup") {
+    : ResourceDialog(parent, QStringLiteral("SimuSetupDlg"), registeredClass()) {
     if (!loaded()) {
         return;
     }

@@ -10,6 +10,9 @@ class QLineEdit;
 class SimulationSetup : public tarvel::ResourceDialog {
     Q_OBJECT
 public:
+    // Registers the class and its callbacks on first use; answers the class name.
+    static const QString& registeredClass();
+
     // Loads the form and fills it from the settings file; loaded() tells whether it can be run.
     explicit SimulationSetup(QWidget* parent);
 

@@ -17,6 +17,7 @@
 #include <QMainWindow>
 #include <QPainter>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstring>
@@ -61,6 +62,8 @@ struct Editor {
         view.show();
         canvas = view.canvas;
         canvas->setFixedSize(extent + 20, extent + 20);
+        // The plain drawing, which the bare loop draws too; Paint_CanvasReadable adds the rest.
+        canvas->setDrawOptions(DrawOptions{});
         fill(*canvas->getModel());
         QApplication::processEvents();
     }
@@ -90,6 +93,20 @@ void Paint_Canvas(benchmark::State& s) {
     s.SetItemsProcessed(s.iterations() * 2 * side * side);
 }
 BENCHMARK(Paint_Canvas)->Unit(benchmark::kMillisecond);
+
+// With the View menu's options as the editor starts: arrowheads, labels, antialiasing.
+void Paint_CanvasReadable(benchmark::State& s) {
+    WorkView* canvas = editor().canvas;
+    canvas->setDrawOptions(DrawOptions::readable());
+    QImage image(canvas->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : s) {
+        canvas->viewport()->render(&image);
+        benchmark::ClobberMemory();
+    }
+    canvas->setDrawOptions(DrawOptions{});
+    s.SetItemsProcessed(s.iterations() * 2 * side * side);
+}
+BENCHMARK(Paint_CanvasReadable)->Unit(benchmark::kMillisecond);
 
 // The same drawing calls, straight from a list of plain numbers.
 void Paint_BareLoop(benchmark::State& s) {
@@ -232,6 +249,9 @@ BENCHMARK(Startup_MinimalMainWindow)->Unit(benchmark::kMillisecond)->Iterations(
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The user's own settings stay out of the measurement (and untouched).
+    QTemporaryDir configHome;
+    qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

@@ -1,9 +1,9 @@
 // The project export against its baseline: loading the same diagrams alone. A project of 200
 // diagrams, each with 500 transitions over 2,000 distinct message names. Goal: the whole export
 // (loads, merged sets, numbering, ic.dat, 200 listings) costs at most 1.2 times the loads
-// (the counter "ratio"). Run on the temporary directory's disk and on tmpfs: the loads read
-// from the page cache, while the export replaces 201 files, which the disk run pays in the file
-// system's work on every replace (the files are regenerated, so they are not flushed).
+// (the counter "ratio"), on the temporary directory's disk (TMPDIR) and on tmpfs alike: the
+// loads read from the page cache, and the export rewrites its 201 files in place, unflushed,
+// so a disk costs no more than memory (renaming replaced files made ext4 write them back).
 #include <benchmark/benchmark.h>
 
 #include <chrono>

@@ -43,7 +43,7 @@ Editor& editor() {
 
 void press(benchmark::State& s, int16_t mode) {
     Editor& e = editor();
-    e.view.editMode = mode;
+    e.view.editMode = static_cast<EditMode>(mode);
     QWidget* viewport = e.view.canvas->viewport();
     const QPointF at(pressAt);
     for (auto _ : s) {

@@ -20,9 +20,9 @@ void RatioReporter::compareCounter(std::string what, std::string measured, std::
 }
 
 void RatioReporter::counter(std::string what, std::string benchmark, std::string counterName,
-                            double goal) {
+                            double goal, bool seconds) {
     lines.push_back(
-        {std::move(what), std::move(benchmark), {}, std::move(counterName), goal, 1, false});
+        {std::move(what), std::move(benchmark), {}, std::move(counterName), goal, 1, seconds});
 }
 
 void RatioReporter::limit(std::string what, std::string benchmark, double goalSeconds) {

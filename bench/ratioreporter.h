@@ -22,8 +22,9 @@ public:
                         std::string counterName, double goal);
     // A time per iteration against a goal in seconds, where no baseline fits.
     void limit(std::string what, std::string benchmark, double goalSeconds);
-    // A counter that a benchmark reports as a ratio already.
-    void counter(std::string what, std::string benchmark, std::string counterName, double goal);
+    // A counter that a benchmark reports as a ratio already, or (seconds) as a time in seconds.
+    void counter(std::string what, std::string benchmark, std::string counterName, double goal,
+                 bool seconds = false);
 
     void ReportRuns(const std::vector<Run>& runs) override;
     void Finalize() override;

@@ -1,7 +1,8 @@
 # Fails when a file includes a header of a layer above its own, or when a Qt-free folder
 # includes Qt. Run at build time over every source of the layered folders (cmake -P).
-#   model <- project <- platform <- editor <- dialogs <- app
-set(order model project platform editor dialogs app)
+#   model <- project <- platform <- editor <- dialogs <- app, and model <- render <- editor
+# (render: the drawing, Qt GUI only; it may use only model/).
+set(order model project render platform editor dialogs app)
 set(qt_free model project)
 set(failures "")
 foreach(dir ${order})

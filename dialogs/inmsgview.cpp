@@ -10,6 +10,8 @@
 
 #include "dialogs/dialogtexts.h"
 #include "dialogs/inmstbl.h"
+#include "model/classtable.h"
+#include "model/limits.h"
 #include "platform/modal.h"
 
 namespace {
@@ -20,7 +22,7 @@ int rowHeaderWidth(const QHeaderView& header) {
     QStyleOptionHeader option;
     option.initFrom(&header);
     option.orientation = Qt::Vertical;
-    option.text = InMsTbl::rowHeaderText(INT16_MAX - 1);
+    option.text = InMsTbl::rowHeaderText(tarvel::max16 - 1);
     QFont bold = header.font();
     bold.setBold(true);
     option.fontMetrics = QFontMetrics(bold);
@@ -31,10 +33,18 @@ int rowHeaderWidth(const QHeaderView& header) {
 
 }  // namespace
 
-InMsgView::InMsgView(const QRect& frame, QWidget* parent, Qt::WindowFlags style, int16_t kind,
+const QString& InMsgView::registeredClass() {
+    static const QString name = [] {
+        ClassTable::registerClass("InMsgView", "QDialog");
+        return QStringLiteral("InMsgView");
+    }();
+    return name;
+}
+
+InMsgView::InMsgView(const QRect& frame, QWidget* parent, Qt::WindowFlags style, ItemKind kind,
                      const IctModel& model)
-    : QDialog(parent, style), kind(kind), appView(parent) {
-    setObjectName(QStringLiteral("InMsgView"));
+    : QDialog(parent, style) {
+    setObjectName(registeredClass());
     setWindowTitle(QString::fromLatin1(dialogtext::tableTitle));
     setGeometry(parent ? QRect(parent->mapToGlobal(frame.topLeft()), frame.size()) : frame);
 
@@ -88,7 +98,7 @@ InMsgView::InMsgView(const QRect& frame, QWidget* parent, Qt::WindowFlags style,
 
 InMsgView::~InMsgView() = default;
 
-int InMsgView::open(QWidget* parent, const IctModel& model, int16_t kind) {
+int InMsgView::open(QWidget* parent, const IctModel& model, ItemKind kind) {
     // A captioned, closable dialog window.
     const Qt::WindowFlags style = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
     InMsgView view(QRect(20, 20, 500, 300), parent, style, kind, model);

@@ -5,19 +5,24 @@
 #include <QDialog>
 #include <cstdint>
 
+#include "dialogs/itemkind.h"
+
 class IctModel;
 class QTableView;
 
 class InMsgView : public QDialog {
     Q_OBJECT
 public:
+    // Registers the class on first use; answers the class name.
+    static const QString& registeredClass();
+
     // frame is relative to the parent's top left corner (screen coordinates without a parent).
-    InMsgView(const QRect& frame, QWidget* parent, Qt::WindowFlags style, int16_t kind,
+    InMsgView(const QRect& frame, QWidget* parent, Qt::WindowFlags style, ItemKind kind,
               const IctModel& model);
     ~InMsgView() override;
 
     // Shows a fresh table of the model's items of this kind, modally; answers 1.
-    static int open(QWidget* parent, const IctModel& model, int16_t kind);
+    static int open(QWidget* parent, const IctModel& model, ItemKind kind);
 
     QTableView* table() const { return tableView; }
 
@@ -25,7 +30,5 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
 
 private:
-    int16_t kind;
-    QWidget* appView;
     QTableView* tableView = nullptr;
 };

@@ -3,10 +3,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
-#include <mutex>
 
 #include "dialogs/dialoglines.h"
 #include "dialogs/dialogtexts.h"
+#include "model/classtable.h"
 #include "model/hooks.h"
 #include "model/onetrans.h"
 #include "platform/callbacktable.h"
@@ -16,21 +16,23 @@
 using namespace tarvel;
 
 const QString& InMessDlg::registeredClass() {
-    static const QString name = QStringLiteral("InMessDlg");
-    static std::once_flag once;
-    std::call_once(once, [] {
-        CallbackTable::add<InMessDlg>(name, "addMsg", &InMessDlg::addMsg);
-        CallbackTable::add<InMessDlg>(name, "replaceMsg", &InMessDlg::replaceMsg);
-        CallbackTable::add<InMessDlg>(name, "deleteMsg", &InMessDlg::deleteMsg);
-        CallbackTable::add<InMessDlg>(name, "msgSelected", &InMessDlg::msgSelected);
-        CallbackTable::add<InMessDlg>(name, "addPre", &InMessDlg::addPre);
-        CallbackTable::add<InMessDlg>(name, "replacePre", &InMessDlg::replacePre);
-        CallbackTable::add<InMessDlg>(name, "deletePre", &InMessDlg::deletePre);
-        CallbackTable::add<InMessDlg>(name, "predSelected", &InMessDlg::predSelected);
-        CallbackTable::add<InMessDlg>(name, "okClicked", &InMessDlg::okClicked);
-        CallbackTable::add<InMessDlg>(name, "cancelClicked", &InMessDlg::cancelClicked);
-        CallbackTable::add<InMessDlg>(name, "enterHit", &InMessDlg::enterHit);
-    });
+    // Both tables, once, before the first form binds its controls.
+    static const QString name = [] {
+        const QString n = QStringLiteral("InMessDlg");
+        ClassTable::registerClass("InMessDlg", "QDialog");
+        CallbackTable::add<InMessDlg>(n, "addMsg", &InMessDlg::addMsg);
+        CallbackTable::add<InMessDlg>(n, "replaceMsg", &InMessDlg::replaceMsg);
+        CallbackTable::add<InMessDlg>(n, "deleteMsg", &InMessDlg::deleteMsg);
+        CallbackTable::add<InMessDlg>(n, "msgSelected", &InMessDlg::msgSelected);
+        CallbackTable::add<InMessDlg>(n, "addPre", &InMessDlg::addPre);
+        CallbackTable::add<InMessDlg>(n, "replacePre", &InMessDlg::replacePre);
+        CallbackTable::add<InMessDlg>(n, "deletePre", &InMessDlg::deletePre);
+        CallbackTable::add<InMessDlg>(n, "predSelected", &InMessDlg::predSelected);
+        CallbackTable::add<InMessDlg>(n, "okClicked", &InMessDlg::okClicked);
+        CallbackTable::add<InMessDlg>(n, "cancelClicked", &InMessDlg::cancelClicked);
+        CallbackTable::add<InMessDlg>(n, "enterHit", &InMessDlg::enterHit);
+        return n;
+    }();
     return name;
 }
 
@@ -152,19 +154,18 @@ void InMessDlg::showSelectedMessage() {
     }
 }
 
-int InMessDlg::deleteMsg() {
+void InMessDlg::deleteMsg() {
     QListWidget* in = list("inList");
     if (selectedRow(*in) >= 0) {
         deleteSelectedLine(*in);
         showSelectedMessage();
     }
-    return 1;
 }
 
-int InMessDlg::msgSelected() {
+void InMessDlg::msgSelected() {
     const auto parts = splitSelected(*list("inList"), 2);
     if (!parts) {
-        return 1;
+        return;
     }
     if (auto* edit = control<QLineEdit>("nameEdit")) {
         setField(*edit, parts->words[0]);
@@ -176,7 +177,6 @@ int InMessDlg::msgSelected() {
         setField(*edit, parts->rest);
     }
     messageFields->markFilled();
-    return 1;
 }
 
 std::optional<std::string> InMessDlg::predicateLine() {
@@ -230,16 +230,15 @@ void InMessDlg::showSelectedPredicate() {
     }
 }
 
-int InMessDlg::deletePre() {
+void InMessDlg::deletePre() {
     QListWidget* pre = list("preList");
     if (selectedRow(*pre) >= 0) {
         deleteSelectedLine(*pre);
         showSelectedPredicate();
     }
-    return 1;
 }
 
-int InMessDlg::predSelected() {
+void InMessDlg::predSelected() {
     QListWidget* pre = list("preList");
     const int s = selectedRow(*pre);
     if (s >= 0) {
@@ -248,7 +247,6 @@ int InMessDlg::predSelected() {
         }
         predicateFields->markFilled();
     }
-    return 1;
 }
 
 int InMessDlg::okClicked() {
@@ -291,14 +289,11 @@ int InMessDlg::okClicked() {
     return 1;
 }
 
-int InMessDlg::cancelClicked() {
+void InMessDlg::cancelClicked() {
     reject();
-    return 1;
 }
 
-int InMessDlg::enterHit() {
-    return 1;
-}
+void InMessDlg::enterHit() {}
 
 void InMessDlg::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {

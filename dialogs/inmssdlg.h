@@ -20,6 +20,9 @@ class QListWidget;
 class InMessDlg : public tarvel::ResourceDialog {
     Q_OBJECT
 public:
+    // Registers the class and its callbacks on first use; answers the class name.
+    static const QString& registeredClass();
+
     // ok := 1 when the form "InMD" was loaded. The dialog edits a copy of trans.
     InMessDlg(QWidget* parent, int16_t& ok, const OneTrans& trans);
 
@@ -30,22 +33,21 @@ public:
     // Callbacks of the form: 1 when they did their work, 0 when a check refused the input.
     int addMsg();
     int replaceMsg();
-    int deleteMsg();
-    int msgSelected();
+    void deleteMsg();
+    void msgSelected();
     int addPre();
     int replacePre();
-    int deletePre();
-    int predSelected();
+    void deletePre();
+    void predSelected();
     int okClicked();
-    int cancelClicked();
-    int enterHit();
+    void cancelClicked();
+    void enterHit();
 
 protected:
     // QDialog would press the default button on Enter; this dialog must stay open.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    static const QString& registeredClass();
     QListWidget* list(const char* name) const;
     // The line the message fields make, under Add's checks; empty (after the report) if refused.
     std::optional<std::string> messageLine();

@@ -5,16 +5,18 @@
 #include <unordered_set>
 
 #include "dialogs/dialogtexts.h"
+#include "model/classtable.h"
 #include "model/ictmodel.h"
+#include "model/limits.h"
 #include "platform/latin1.h"
 
 namespace {
 
-const ItemList& itemsOf(const OneTrans& trans, int16_t kind) {
+const ItemList& itemsOf(const OneTrans& trans, ItemKind kind) {
     switch (kind) {
-        case 1:
+        case ItemKind::OutputMessages:
             return trans.outMessages;
-        case 2:
+        case ItemKind::Actions:
             return trans.actions;
         default:
             return trans.inMessages;
@@ -23,8 +25,17 @@ const ItemList& itemsOf(const OneTrans& trans, int16_t kind) {
 
 }  // namespace
 
-InMsTbl::InMsTbl(const IctModel& model, int16_t kind, QObject* parent)
-    : QAbstractTableModel(parent), kind(std::clamp<int16_t>(kind, 0, 2)) {
+const QString& InMsTbl::registeredClass() {
+    static const QString name = [] {
+        ClassTable::registerClass("InMsTbl", "QAbstractTableModel");
+        return QStringLiteral("InMsTbl");
+    }();
+    return name;
+}
+
+InMsTbl::InMsTbl(const IctModel& model, ItemKind kind, QObject* parent)
+    : QAbstractTableModel(parent), kind(kind) {
+    registeredClass();
     // Names met so far, so that a diagram of 32767 names is listed without comparing each
     // with every row before it.
     std::unordered_set<std::string_view> known;
@@ -62,7 +73,7 @@ int InMsTbl::setRowHeight(int row, int height) {
     if (row < 0 || row >= rows()) {
         return 0;
     }
-    rowHeights[row] = static_cast<int16_t>(std::clamp(height, -1, int{INT16_MAX}));
+    rowHeights[row] = static_cast<int16_t>(std::clamp(height, -1, int{tarvel::max16}));
     return 1;
 }
 
@@ -70,7 +81,7 @@ int InMsTbl::setColumnWidth(int column, int width) {
     if (column < 0 || column >= numColumns) {
         return 0;
     }
-    columnWidths[column] = static_cast<int16_t>(std::clamp(width, -1, int{INT16_MAX}));
+    columnWidths[column] = static_cast<int16_t>(std::clamp(width, -1, int{tarvel::max16}));
     return 1;
 }
 
@@ -106,7 +117,7 @@ QVariant InMsTbl::headerData(int section, Qt::Orientation orientation, int role)
             return {};
         }
         if (role == Qt::DisplayRole) {
-            return QString::fromLatin1(dialogtext::columnHeaders[kind][section]);
+            return QString::fromLatin1(dialogtext::columnHeaders[static_cast<int>(kind)][section]);
         }
         if (role == Qt::TextAlignmentRole) {
             return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));

@@ -1,12 +1,13 @@
 #pragma once
-// The rows of an item table: the distinct input messages (kind 0), output messages (kind 1) or
-// actions (kind 2) of a diagram, each with the other info of its first occurrence, in
-// connection and transition order. A snapshot taken at construction; read-only.
+// The rows of an item table: the distinct input messages, output messages or actions of a
+// diagram (by ItemKind), each with the other info of its first occurrence, in connection and
+// transition order. A snapshot taken at construction; read-only.
 
 #include <QAbstractTableModel>
 #include <cstdint>
 #include <vector>
 
+#include "dialogs/itemkind.h"
 #include "model/onetrans.h"
 
 class IctModel;
@@ -14,9 +15,12 @@ class IctModel;
 class InMsTbl : public QAbstractTableModel {
     Q_OBJECT
 public:
+    // Registers the class on first use; answers the class name.
+    static const QString& registeredClass();
+
     static constexpr int numColumns = 2;
 
-    InMsTbl(const IctModel& model, int16_t kind, QObject* parent = nullptr);
+    InMsTbl(const IctModel& model, ItemKind kind, QObject* parent = nullptr);
     ~InMsTbl() override;
 
     // Pixel sizes of rows and columns; -1 entries stand for the defaults.
@@ -39,7 +43,7 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
-    int16_t kind;
+    ItemKind kind;
     ItemList items;  // copies, one per row
     std::vector<int16_t> columnWidths;
     std::vector<int16_t> rowHeights;

@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
-#include <mutex>
 #include <string>
 
 #include "dialogs/dialoglines.h"
 #include "dialogs/dialogtexts.h"
+#include "model/classtable.h"
 #include "model/hooks.h"
+#include "model/limits.h"
+#include "model/numberscan.h"
 #include "model/onetrans.h"
 #include "model/wordreader.h"
 #include "platform/callbacktable.h"
@@ -23,11 +25,26 @@ using namespace tarvel;
 
 namespace {
 
-// Type 0 sends to the IC id typed by the user; types 1 to 5 to the code 1 - type.
-constexpr int broadcastType = 2;
+// The entries of "mtypeCombo", by index. ExistingIc sends to the IC id the user types; the five
+// delivery types store their code, 1 - type, in place of the id.
+enum class MessageType : int {
+    ExistingIc = 0,
+    NewIc = 1,
+    Broadcast = 2,  // chosen when the dialog opens
+    Contention = 3,
+    SelectedBroadcast = 4,
+    SelectedContention = 5,
+};
 
-int typeOfId(int id) {
-    return id >= -4 && id <= 0 ? 1 - id : 0;
+constexpr int deliveryCode(MessageType type) {
+    return 1 - static_cast<int>(type);
+}
+
+// An id among the delivery codes reads back as its type, any other as ExistingIc.
+MessageType typeOfId(int id) {
+    const bool coded = id >= deliveryCode(MessageType::SelectedContention) &&
+                       id <= deliveryCode(MessageType::NewIc);
+    return coded ? static_cast<MessageType>(1 - id) : MessageType::ExistingIc;
 }
 
 int numberWord(const std::string& word) {
@@ -37,21 +54,23 @@ int numberWord(const std::string& word) {
 }  // namespace
 
 const QString& OutMessDlg::registeredClass() {
-    static const QString name = QStringLiteral("OutMessDlg");
-    static std::once_flag once;
-    std::call_once(once, [] {
-        CallbackTable::add<OutMessDlg>(name, "changeMsgType", &OutMessDlg::changeMsgType);
-        CallbackTable::add<OutMessDlg>(name, "addMsg", &OutMessDlg::addMsg);
-        CallbackTable::add<OutMessDlg>(name, "replaceMsg", &OutMessDlg::replaceMsg);
-        CallbackTable::add<OutMessDlg>(name, "deleteMsg", &OutMessDlg::deleteMsg);
-        CallbackTable::add<OutMessDlg>(name, "msgSelected", &OutMessDlg::msgSelected);
-        CallbackTable::add<OutMessDlg>(name, "addAction", &OutMessDlg::addAction);
-        CallbackTable::add<OutMessDlg>(name, "replaceAction", &OutMessDlg::replaceAction);
-        CallbackTable::add<OutMessDlg>(name, "deleteAction", &OutMessDlg::deleteAction);
-        CallbackTable::add<OutMessDlg>(name, "actSelected", &OutMessDlg::actSelected);
-        CallbackTable::add<OutMessDlg>(name, "okClicked", &OutMessDlg::okClicked);
-        CallbackTable::add<OutMessDlg>(name, "cancelClicked", &OutMessDlg::cancelClicked);
-    });
+    // Both tables, once, before the first form binds its controls.
+    static const QString name = [] {
+        const QString n = QStringLiteral("OutMessDlg");
+        ClassTable::registerClass("OutMessDlg", "QDialog");
+        CallbackTable::add<OutMessDlg>(n, "changeMsgType", &OutMessDlg::changeMsgType);
+        CallbackTable::add<OutMessDlg>(n, "addMsg", &OutMessDlg::addMsg);
+        CallbackTable::add<OutMessDlg>(n, "replaceMsg", &OutMessDlg::replaceMsg);
+        CallbackTable::add<OutMessDlg>(n, "deleteMsg", &OutMessDlg::deleteMsg);
+        CallbackTable::add<OutMessDlg>(n, "msgSelected", &OutMessDlg::msgSelected);
+        CallbackTable::add<OutMessDlg>(n, "addAction", &OutMessDlg::addAction);
+        CallbackTable::add<OutMessDlg>(n, "replaceAction", &OutMessDlg::replaceAction);
+        CallbackTable::add<OutMessDlg>(n, "deleteAction", &OutMessDlg::deleteAction);
+        CallbackTable::add<OutMessDlg>(n, "actSelected", &OutMessDlg::actSelected);
+        CallbackTable::add<OutMessDlg>(n, "okClicked", &OutMessDlg::okClicked);
+        CallbackTable::add<OutMessDlg>(n, "cancelClicked", &OutMessDlg::cancelClicked);
+        return n;
+    }();
     return name;
 }
 
@@ -65,7 +84,7 @@ OutMessDlg::OutMessDlg(QWidget* parent, int16_t& ok, const OneTrans& trans)
     for (int i = 0; i < static_cast<int>(std::size(dialogtext::messageTypes)); ++i) {
         types->insertItem(i, QString::fromLatin1(dialogtext::messageTypes[i]));
     }
-    types->setCurrentIndex(broadcastType);
+    types->setCurrentIndex(static_cast<int>(MessageType::Broadcast));
     QLineEdit* icid = edit("icidEdit");
     icid->setText(QStringLiteral("-1"));
     icid->setEnabled(false);
@@ -132,13 +151,12 @@ QComboBox* OutMessDlg::combo(const char* name) const {
     return combo;
 }
 
-int OutMessDlg::changeMsgType() {
+void OutMessDlg::changeMsgType() {
     showTypeInIdField();
-    return 1;
 }
 
 void OutMessDlg::showTypeInIdField() {
-    const int v = 1 - combo("mtypeCombo")->currentIndex();
+    const int v = deliveryCode(static_cast<MessageType>(combo("mtypeCombo")->currentIndex()));
     QLineEdit* icid = edit("icidEdit");
     if (v > 0) {
         icid->setEnabled(true);
@@ -168,8 +186,9 @@ std::optional<std::string> OutMessDlg::messageLine(int flag) {
         refuse(dialogtext::specifyIcId);
         return std::nullopt;
     }
-    const long icId = readInteger(*icidText);
-    if (icId < INT16_MIN || icId > INT16_MAX) {
+    // A typed id reads as "%d" does; no digits give 0.
+    const int64_t icId = typedNumber(*icidText).value;
+    if (icId < min16 || icId > max16) {
         refuse(dialogtext::icIdOutOfRange);
         return std::nullopt;
     }
@@ -240,7 +259,7 @@ int OutMessDlg::replaceMsg() {
     return 1;
 }
 
-int OutMessDlg::deleteMsg() {
+void OutMessDlg::deleteMsg() {
     QListWidget* messages = list("OutList2");
     if (selectedRow(*messages) >= 0) {
         deleteSelectedLine(*messages);
@@ -250,13 +269,12 @@ int OutMessDlg::deleteMsg() {
             clearMessageFields();
         }
     }
-    return 1;
 }
 
-int OutMessDlg::msgSelected() {
+void OutMessDlg::msgSelected() {
     const auto parts = splitSelected(*list("OutList2"), 5);
     if (!parts) {
-        return 1;
+        return;
     }
     const int icId = numberWord(parts->words[1]);
     setField(*edit("EnterItem2"), parts->words[0]);
@@ -264,10 +282,9 @@ int OutMessDlg::msgSelected() {
     setField(*edit("icnameEdit"), parts->words[2]);
     setField(*edit("paramEdit"), parts->rest);
     // Set from code, so changeMsgType does not run: the IC id field keeps its enabled state.
-    combo("mtypeCombo")->setCurrentIndex(typeOfId(icId));
+    combo("mtypeCombo")->setCurrentIndex(static_cast<int>(typeOfId(icId)));
     combo("fuzzyCombo")->setCurrentIndex(numberWord(parts->words[4]));
     messageFields->markFilled();
-    return 1;
 }
 
 std::optional<std::string> OutMessDlg::actionLine() {
@@ -337,7 +354,7 @@ int OutMessDlg::replaceAction() {
     return 1;
 }
 
-int OutMessDlg::deleteAction() {
+void OutMessDlg::deleteAction() {
     QListWidget* actions = list("OutList3");
     if (selectedRow(*actions) >= 0) {
         deleteSelectedLine(*actions);
@@ -347,19 +364,17 @@ int OutMessDlg::deleteAction() {
             clearActionFields();
         }
     }
-    return 1;
 }
 
-int OutMessDlg::actSelected() {
+void OutMessDlg::actSelected() {
     const auto parts = splitSelected(*list("OutList3"), 2);
     if (!parts) {
-        return 1;
+        return;
     }
     setField(*edit("EnterItem3"), parts->words[0]);
     setField(*edit("fileEdit"), parts->words[1]);
     setField(*edit("actParaEdit"), parts->rest);
     actionFields->markFilled();
-    return 1;
 }
 
 int OutMessDlg::okClicked() {
@@ -426,9 +441,8 @@ int OutMessDlg::okClicked() {
     return 1;
 }
 
-int OutMessDlg::cancelClicked() {
+void OutMessDlg::cancelClicked() {
     reject();
-    return 1;
 }
 
 void OutMessDlg::keyPressEvent(QKeyEvent* event) {

@@ -23,6 +23,9 @@ class QListWidget;
 class OutMessDlg : public tarvel::ResourceDialog {
     Q_OBJECT
 public:
+    // Registers the class and its callbacks on first use; answers the class name.
+    static const QString& registeredClass();
+
     // ok := 1 when the form "OutMD" was loaded. The dialog edits a copy of trans.
     OutMessDlg(QWidget* parent, int16_t& ok, const OneTrans& trans);
 
@@ -31,17 +34,17 @@ public:
     ~OutMessDlg() override;
 
     // Callbacks of the form: 1 when they did their work, 0 when a check refused the input.
-    int changeMsgType();
+    void changeMsgType();
     int addMsg();
     int replaceMsg();
-    int deleteMsg();
-    int msgSelected();
+    void deleteMsg();
+    void msgSelected();
     int addAction();
     int replaceAction();
-    int deleteAction();
-    int actSelected();
+    void deleteAction();
+    void actSelected();
     int okClicked();
-    int cancelClicked();
+    void cancelClicked();
 
 protected:
     // A field whose form binds Enter to its Add has done the work; the default button (OK)
@@ -49,7 +52,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    static const QString& registeredClass();
     QListWidget* list(const char* name) const;
     QLineEdit* edit(const char* name) const;
     QComboBox* combo(const char* name) const;

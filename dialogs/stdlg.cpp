@@ -4,12 +4,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSignalBlocker>
-#include <mutex>
 
 #include "dialogs/dialoglines.h"
 #include "dialogs/dialogtexts.h"
 #include "dialogs/transitioncommands.h"
 #include "editor/diagramdocument.h"
+#include "model/classtable.h"
 #include "model/connection.h"
 #include "model/hooks.h"
 #include "platform/callbacktable.h"
@@ -24,18 +24,20 @@ QString entryLabel(const char* prefix, int number) {
 }  // namespace
 
 const QString& STDlg::registeredClass() {
-    static const QString name = QStringLiteral("STDlg");
-    static std::once_flag once;
-    std::call_once(once, [] {
+    // Both tables, once, before the first form binds its controls.
+    static const QString name = [] {
+        const QString n = QStringLiteral("STDlg");
+        ClassTable::registerClass("STDlg", "QDialog");
         using tarvel::CallbackTable;
-        CallbackTable::add<STDlg>(name, "okBtn", &STDlg::okBtn);
-        CallbackTable::add<STDlg>(name, "cancelBtn", &STDlg::cancelBtn);
-        CallbackTable::add<STDlg>(name, "selectItem", &STDlg::selectItem);
-        CallbackTable::add<STDlg>(name, "addItem", &STDlg::addItem);
-        CallbackTable::add<STDlg>(name, "deleteItem", &STDlg::deleteItem);
-        CallbackTable::add<STDlg>(name, "inMsgClicked", &STDlg::inMsgClicked);
-        CallbackTable::add<STDlg>(name, "outMsgClicked", &STDlg::outMsgClicked);
-    });
+        CallbackTable::add<STDlg>(n, "okBtn", &STDlg::okBtn);
+        CallbackTable::add<STDlg>(n, "cancelBtn", &STDlg::cancelBtn);
+        CallbackTable::add<STDlg>(n, "selectItem", &STDlg::selectItem);
+        CallbackTable::add<STDlg>(n, "addItem", &STDlg::addItem);
+        CallbackTable::add<STDlg>(n, "deleteItem", &STDlg::deleteItem);
+        CallbackTable::add<STDlg>(n, "inMsgClicked", &STDlg::inMsgClicked);
+        CallbackTable::add<STDlg>(n, "outMsgClicked", &STDlg::outMsgClicked);
+        return n;
+    }();
     return name;
 }
 
@@ -100,19 +102,15 @@ bool STDlg::eventFilter(QObject* watched, QEvent* event) {
     return ResourceDialog::eventFilter(watched, event);
 }
 
-int STDlg::okBtn() {
+void STDlg::okBtn() {
     accept();
-    return 1;
 }
 
-int STDlg::cancelBtn() {
+void STDlg::cancelBtn() {
     reject();
-    return 1;
 }
 
-int STDlg::selectItem() {
-    return 1;
-}
+void STDlg::selectItem() {}
 
 int STDlg::addItem() {
     QListWidget* list = transitionList();
@@ -130,7 +128,7 @@ int STDlg::addItem() {
     return 1;
 }
 
-int STDlg::deleteItem() {
+void STDlg::deleteItem() {
     QListWidget* list = transitionList();
     const auto* transList = transitions();
     // clang-format off
@@ -152,7 +150,6 @@ int STDlg::deleteItem() {
         }
     }
     tarvel::selectQuietly(*list, -1);
-    return 1;
 }
 
 bool STDlg::takeSelected() {
@@ -171,16 +168,14 @@ bool STDlg::takeSelected() {
     return true;
 }
 
-int STDlg::inMsgClicked() {
+void STDlg::inMsgClicked() {
     if (takeSelected()) {
         editInputMessages(this, document, connection, curTrans);
     }
-    return 1;
 }
 
-int STDlg::outMsgClicked() {
+void STDlg::outMsgClicked() {
     if (takeSelected()) {
         editOutputMessages(this, document, connection, curTrans);
     }
-    return 1;
 }

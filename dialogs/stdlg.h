@@ -19,6 +19,9 @@ class QListWidget;
 class STDlg : public tarvel::ResourceDialog {
     Q_OBJECT
 public:
+    // Registers the class and its callbacks on first use; answers the class name.
+    static const QString& registeredClass();
+
     // ok := 1 when the form "STranD" was loaded. A missing state id (a connection of a damaged
     // file) leaves its field empty. connection is the position of the connection in the
     // document's diagram.
@@ -27,19 +30,18 @@ public:
     ~STDlg() override;
 
     // Callbacks of the form; each answers 1 when it did its work.
-    int okBtn();
-    int cancelBtn();
-    int selectItem();
+    void okBtn();
+    void cancelBtn();
+    void selectItem();
     int addItem();
-    int deleteItem();
-    int inMsgClicked();
-    int outMsgClicked();
+    void deleteItem();
+    void inMsgClicked();
+    void outMsgClicked();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    static const QString& registeredClass();
     QListWidget* transitionList() const;
     // The connection's transitions; null when connection names none (an internal error).
     const std::vector<std::unique_ptr<OneTrans>>* transitions() const;

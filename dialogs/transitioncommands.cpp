@@ -72,5 +72,5 @@ int editOutputMessages(QWidget* parent, DiagramDocument& document, int16_t conne
 }
 
 int showItemTable(QWidget* parent, IctModel& model, ItemKind kind) {
-    return InMsgView::open(parent, model, static_cast<int16_t>(kind));
+    return InMsgView::open(parent, model, kind);
 }

@@ -5,11 +5,12 @@
 
 #include "editor/diagramstep.h"
 #include "model/hooks.h"
+#include "model/limits.h"
 
 namespace {
 
 // Positions in the diagram's lists are 16-bit.
-constexpr std::size_t maxCount = std::numeric_limits<int16_t>::max();
+constexpr std::size_t maxCount = tarvel::max16;
 
 template <class T>
 int16_t positionOf(const std::vector<std::unique_ptr<T>>& list, const T* element) {
@@ -58,7 +59,11 @@ void DiagramDocument::markSavedKeepingFlag() {
 }
 
 void DiagramDocument::updateFlag() {
-    *modified = steps.isClean() && !sessionChanged ? 0 : 1;
+    const int16_t now = steps.isClean() && !sessionChanged ? 0 : 1;
+    if (*modified != now) {
+        *modified = now;
+        emit modifiedChanged();
+    }
 }
 
 void DiagramDocument::push(DiagramStep* step) {

@@ -116,6 +116,8 @@ public:
 
 signals:
     void changed(const DiagramChange& change);
+    // The modified flag went from 0 to 1 or back (the window title shows it).
+    void modifiedChanged();
 
 private:
     void touched(DiagramChange::What what, int16_t index, const QRect& area);

@@ -28,6 +28,8 @@ public:
     virtual bool drawsTurningPoints() const = 0;
     // The canvas's zoom factor, 0.2 to 2.0.
     virtual float zoomFactor() const = 0;
+    // Ctrl+wheel: another of the zoom values, leaving the editing mode as it is.
+    virtual void setZoomFactor(float zoom) = 0;
     virtual void showStatus(const std::string& text) = 0;
     // Modal dialogs on what a press hit, by position in the edited diagram's lists; they edit
     // through the canvas's document.

@@ -2,32 +2,32 @@
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <cctype>
-#include <limits>
 
 #include "editor/diagramdocument.h"
+#include "model/classtable.h"
 #include "model/hooks.h"
+#include "model/limits.h"
+#include "model/numberscan.h"
 #include "model/state.h"
 #include "platform/callbacktable.h"
 #include "platform/latin1.h"
 #include "platform/modal.h"
 #include "project/prompts.h"
 
-namespace {
-
-const char* registered() {
-    static const bool done = [] {
-        tarvel::CallbackTable::add<SInfoDlg>("SInfoDlg", "okPressed", &SInfoDlg::okPressed);
-        tarvel::CallbackTable::add<SInfoDlg>("SInfoDlg", "cancelPressed", &SInfoDlg::cancelPressed);
-        return true;
+const QString& SInfoDlg::registeredClass() {
+    // Both tables, once, before the first form binds its controls.
+    static const QString name = [] {
+        const QString n = QStringLiteral("SInfoDlg");
+        ClassTable::registerClass("SInfoDlg", "QDialog");
+        tarvel::CallbackTable::add<SInfoDlg>(n, "okPressed", &SInfoDlg::okPressed);
+        tarvel::CallbackTable::add<SInfoDlg>(n, "cancelPressed", &SInfoDlg::cancelPressed);
+        return n;
     }();
-    return done ? "StateInfo" : nullptr;
+    return name;
 }
 
-}  // namespace
-
 SInfoDlg::SInfoDlg(QWidget* parent, int16_t& ok, int16_t shownId)
-    : tarvel::ResourceDialog(parent, QString::fromLatin1(registered()), "SInfoDlg"), id(shownId) {
+    : tarvel::ResourceDialog(parent, QStringLiteral("StateInfo"), registeredClass()), id(shownId) {
     ok = loaded() ? 1 : 0;
     if (!ok) {
         return;
@@ -39,32 +39,14 @@ SInfoDlg::SInfoDlg(QWidget* parent, int16_t& ok, int16_t shownId)
 }
 
 SInfoDlg::Scan SInfoDlg::scanId(const std::string& text, int16_t& id) {
-    std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    if (i == text.size() || !std::isdigit(static_cast<unsigned char>(text[i]))) {
+    const tarvel::NumberScan scan = tarvel::typedNumber(text);
+    if (!scan.found) {
         return Scan::NoNumber;
     }
-    long value = 0;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > 32768) {
-            return Scan::OutOfRange;
-        }
-    }
-    if (negative) {
-        value = -value;
-    }
-    if (value > std::numeric_limits<int16_t>::max()) {
+    if (scan.value < tarvel::min16 || scan.value > tarvel::max16) {
         return Scan::OutOfRange;
     }
-    id = static_cast<int16_t>(value);
+    id = static_cast<int16_t>(scan.value);
     return Scan::Number;
 }
 
@@ -91,7 +73,6 @@ int SInfoDlg::okPressed() {
     return 1;
 }
 
-int SInfoDlg::cancelPressed() {
+void SInfoDlg::cancelPressed() {
     reject();
-    return 1;
 }

@@ -14,6 +14,9 @@ class QLineEdit;
 class SInfoDlg : public tarvel::ResourceDialog {
     Q_OBJECT
 public:
+    // Registers the class and its callbacks on first use; answers the class name.
+    static const QString& registeredClass();
+
     // ok: 1 when the resource "StateInfo" was loaded (the caller runs the dialog only then).
     SInfoDlg(QWidget* parent, int16_t& ok, int16_t shownId);
 
@@ -26,7 +29,7 @@ public:
 
     // Registered callbacks of the resource's buttons.
     int okPressed();
-    int cancelPressed();
+    void cancelPressed();
 
     // How okPressed reads a number: blanks first, then an optional sign and digits, up to the
     // first other character.

@@ -5,10 +5,21 @@
 #include <QTimer>
 
 #include "editor/textpieceview.h"
+#include "model/classtable.h"
+#include "model/filebytes.h"
+#include "platform/latin1.h"
 #include "platform/modal.h"
 
+const QString& TextBrowse::registeredClass() {
+    static const QString name = [] {
+        ClassTable::registerClass("TextBrowse", "QDialog");
+        return QStringLiteral("TextBrowse");
+    }();
+    return name;
+}
+
 TextBrowse::TextBrowse(QWidget* parent, const std::string& fileName) : QDialog(parent) {
-    setObjectName(QStringLiteral("TextBrowse"));
+    setObjectName(registeredClass());
     setWindowTitle(QFile::decodeName(fileName.c_str()));
     setGeometry(100, 10, 500, 400);
     text = new TextPieceView(this);

@@ -18,6 +18,9 @@ class TextPieceView;
 class TextBrowse : public QDialog {
     Q_OBJECT
 public:
+    // Registers the class on first use; answers the class name.
+    static const QString& registeredClass();
+
     TextBrowse(QWidget* parent, const std::string& fileName);
 
     // The file as the dialog shows it: every line in pieces of at most 79 characters, each

@@ -1,33 +1,30 @@
 #include "editor/workview.h"
 
 #include <QCursor>
-#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QVarLengthArray>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "model/classtable.h"
 #include "model/hooks.h"
 #include "model/ictmodel.h"
+#include "model/limits.h"
 #include "project/prompts.h"
 
 namespace {
 
-constexpr int stateRadius = State::radius;
-constexpr int labelOffset = 8;  // the label's top-left corner is at (x - 8, y - 8)
-constexpr int markerHalf = Connection::markerHalf;
 constexpr int logicalExtent = 1500;
 // Positions in the diagram's lists are 16-bit.
-constexpr std::size_t maxCount = std::numeric_limits<int16_t>::max();
+constexpr std::size_t maxCount = tarvel::max16;
 
 int16_t clamp16(long v) {
-    return static_cast<int16_t>(std::clamp<long>(v, std::numeric_limits<int16_t>::min(),
-                                                 std::numeric_limits<int16_t>::max()));
+    return static_cast<int16_t>(std::clamp<long>(v, tarvel::min16, tarvel::max16));
 }
 
 QRect spanning(Point a, Point b) {
@@ -41,7 +38,16 @@ std::string number(int v) {
 
 }  // namespace
 
+const QString& WorkView::registeredClass() {
+    static const QString name = [] {
+        ClassTable::registerClass("WorkView", "QAbstractScrollArea");
+        return QStringLiteral("WorkView");
+    }();
+    return name;
+}
+
 WorkView::WorkView(EditorHost& host, QWidget* parent) : QAbstractScrollArea(parent), host(host) {
+    registeredClass();
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()}) {
@@ -74,16 +80,19 @@ void WorkView::diagramChanged(const DiagramChange& change) {
         drag.reset();
         repaintAll();
     }
+    updateScrollRange();
     switch (change.what) {
         case What::StateAdded:
         case What::StateIdChanged:
             updateState(*model.states[change.index]);
             return;
         case What::TransitionsChanged:
-            return;
+            if (!options.transitionLabels) {
+                return;  // not drawn
+            }
+            break;
         case What::StateMoved:
-            viewport()->update(changedPixels(change.area));
-            return;
+            break;  // its connections' heads and labels moved too
         case What::StateRemoved:
         case What::Replaced:
             // The connection being drawn points into the diagram: it goes with its source.
@@ -96,6 +105,140 @@ void WorkView::diagramChanged(const DiagramChange& change) {
             break;
     }
     // Edits that change the structure end in a full repaint.
+    repaintAll();
+}
+
+// --- Zoom and scroll -----------------------------------------------------------------------
+
+namespace {
+
+constexpr int zoomFifths = 5;  // the zoom values are whole fifths: 0.2 ... 2.0
+constexpr int minFifths = 1;
+constexpr int maxFifths = 10;
+constexpr double wheelPixels = 40;  // what one notch of the wheel scrolls, in pixels
+constexpr int fitMargin = 10;       // diagram units kept free around a fitted diagram
+constexpr int deltaPerNotch = QWheelEvent::DefaultDeltasPerStep;
+
+}  // namespace
+
+void WorkView::updateScrollRange() {
+    // The diagram's box plus one window, never less than the fixed range of old.
+    const QRect box = diagramPainter().bounds();
+    const double s = scale();
+    const int windowX = static_cast<int>(std::ceil(viewport()->width() / s));
+    const int windowY = static_cast<int>(std::ceil(viewport()->height() / s));
+    const int low = std::numeric_limits<int16_t>::min(), high = std::numeric_limits<int16_t>::max();
+    auto range = [&](QScrollBar* bar, int first, int last, int window) {
+        // Left of (above) zero only as far as the diagram reaches there, plus the window.
+        const int minimum = box.isEmpty() || first >= 0 ? 0 : std::clamp(first - window, low, 0);
+        const int maximum =
+            box.isEmpty() ? scrollMax : std::clamp(std::max(scrollMax, last), scrollMax, high);
+        if (bar->minimum() != minimum || bar->maximum() != maximum) {
+            bar->setRange(minimum, maximum);
+        }
+    };
+    range(horizontalScrollBar(), box.left(), box.right(), windowX);
+    range(verticalScrollBar(), box.top(), box.bottom(), windowY);
+}
+
+void WorkView::zoomChanged() {
+    updateScrollRange();
+    repaintAll();
+}
+
+void WorkView::resizeEvent(QResizeEvent* e) {
+    QAbstractScrollArea::resizeEvent(e);
+    updateScrollRange();
+}
+
+float WorkView::fittingZoom() const {
+    const QRect box = diagramPainter().bounds();
+    if (box.isEmpty()) {
+        return 1.0f;
+    }
+    const QRect framed = box.adjusted(-fitMargin, -fitMargin, fitMargin, fitMargin);
+    for (int fifths = maxFifths; fifths > minFifths; --fifths) {
+        const float z = static_cast<float>(fifths) / zoomFifths;
+        const double s = static_cast<int>(z * static_cast<float>(logicalExtent)) /
+                         static_cast<double>(logicalExtent);
+        if (framed.width() * s <= viewport()->width() &&
+            framed.height() * s <= viewport()->height()) {
+            return z;
+        }
+    }
+    return static_cast<float>(minFifths) / zoomFifths;
+}
+
+void WorkView::showWholeDiagram() {
+    const QRect box = diagramPainter().bounds();
+    updateScrollRange();
+    if (box.isEmpty()) {
+        scrollTo({0, 0});
+        return;
+    }
+    // Centred in the window when it is smaller, else from its top-left corner.
+    const double s = scale();
+    const QRect framed = box.adjusted(-fitMargin, -fitMargin, fitMargin, fitMargin);
+    const int spareX = static_cast<int>(viewport()->width() / s) - framed.width();
+    const int spareY = static_cast<int>(viewport()->height() / s) - framed.height();
+    scrollTo({clamp16(framed.left() - std::max(0, spareX / 2)),
+              clamp16(framed.top() - std::max(0, spareY / 2))});
+}
+
+void WorkView::scrollTo(Point offset) {
+    horizontalScrollBar()->setValue(offset.x);
+    verticalScrollBar()->setValue(offset.y);
+}
+
+void WorkView::wheelEvent(QWheelEvent* e) {
+    e->accept();
+    const QPoint angle = e->angleDelta();
+    if (e->modifiers() & Qt::ControlModifier) {
+        // Whole notches step through the zoom values, about the point under the pointer.
+        wheelZoom += angle.y();
+        const int notches = wheelZoom / deltaPerNotch;
+        wheelZoom -= notches * deltaPerNotch;
+        if (notches == 0) {
+            return;
+        }
+        const long fifths = std::lround(zoomFactor() * zoomFifths);
+        const long target = std::clamp<long>(fifths + notches, minFifths, maxFifths);
+        if (target != fifths) {
+            zoomAbout(e->position().toPoint(), static_cast<float>(target) / zoomFifths);
+        }
+        return;
+    }
+    // 40 pixels a notch at the current zoom; Shift turns the wheel sideways.
+    double dx = angle.x(), dy = angle.y();
+    if (e->modifiers() & Qt::ShiftModifier) {
+        std::swap(dx, dy);
+        if (dx == 0) {
+            dx = dy;
+            dy = 0;
+        }
+    }
+    const double unitsPerDelta = wheelPixels / scale() / deltaPerNotch;
+    wheelX -= dx * unitsPerDelta;
+    wheelY -= dy * unitsPerDelta;
+    const int stepX = static_cast<int>(std::trunc(wheelX));
+    const int stepY = static_cast<int>(std::trunc(wheelY));
+    wheelX -= stepX;
+    wheelY -= stepY;
+    if (stepX != 0) {
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() + stepX);
+    }
+    if (stepY != 0) {
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + stepY);
+    }
+}
+
+void WorkView::zoomAbout(QPoint pixel, float newZoom) {
+    const Point fixed = toDiagram(pixel);
+    host.setZoomFactor(newZoom);
+    updateScrollRange();
+    // The same diagram point under the pointer at the new zoom.
+    scrollTo({clamp16(fixed.x - static_cast<long>(std::trunc(pixel.x() / newZoom))),
+              clamp16(fixed.y - static_cast<long>(std::trunc(pixel.y() / newZoom)))});
     repaintAll();
 }
 
@@ -127,19 +270,23 @@ void WorkView::scrollContentsBy(int, int) {
 
 // --- Painting ------------------------------------------------------------------------------
 
-QRect WorkView::labelBox() const {
-    const QFontMetrics fm(viewport()->font());
-    return QRect(0, 0, fm.horizontalAdvance(QStringLiteral("-32768")) + 1, fm.height() + 1);
+DrawColours WorkView::drawColours() const {
+    return {palette().color(QPalette::Base), palette().color(QPalette::WindowText)};
 }
 
-QRect WorkView::changedPixels(const QRect& area) const {
-    const QRect label = labelBox();
-    return toPixels(area.adjusted(0, 0, label.width(), label.height())).adjusted(-2, -2, 2, 2);
+DiagramPainter WorkView::diagramPainter() const {
+    return DiagramPainter(doc.model(), options, drawColours(), viewport()->font());
 }
 
-QRect WorkView::stateBounds(const State& state, const QRect& label) {
-    return DiagramDocument::stateArea(state).united(
-        label.translated(state.x - labelOffset, state.y - labelOffset));
+DiagramPainter WorkView::picturePainter() const {
+    return DiagramPainter(doc.model(), options, drawColours(),
+                          DiagramPainter::pictureFont(viewport()->font()));
+}
+
+void WorkView::setDrawOptions(const DrawOptions& o) {
+    options = o;
+    updateScrollRange();
+    repaintAll();
 }
 
 void WorkView::paintEvent(QPaintEvent* e) {
@@ -154,72 +301,10 @@ void WorkView::paintEvent(QPaintEvent* e) {
                               .mapRect(QRectF(e->rect()))
                               .toAlignedRect()
                               .adjusted(-slack, -slack, slack, slack);
-    drawStates(painter, exposed);
-    drawConnections(painter, exposed);
+    showDrag(true);
+    diagramPainter().paint(painter, exposed);
+    showDrag(false);
     drawConnectionInProgress(painter);
-}
-
-void WorkView::drawStates(QPainter& painter, const QRect& exposed) const {
-    const QRect label = labelBox();
-    const int ascent = QFontMetrics(viewport()->font()).ascent();
-    painter.setPen(QPen(stateColour, 0));
-    painter.setBrush(Qt::NoBrush);
-    const auto& states = doc.model().states;
-    for (std::size_t i = 0; i < states.size(); ++i) {
-        const State* state = states[i].get();
-        State dragged;
-        if (drag && static_cast<std::size_t>(drag->index) == i) {
-            dragged = *state;  // drawn where the pointer has taken it
-            dragged.x = static_cast<int16_t>(dragged.x + drag->offset.dx);
-            dragged.y = static_cast<int16_t>(dragged.y + drag->offset.dy);
-            state = &dragged;
-        }
-        if (!stateBounds(*state, label).intersects(exposed)) {
-            continue;
-        }
-        painter.drawEllipse(QRect(state->x - stateRadius, state->y - stateRadius, 2 * stateRadius,
-                                  2 * stateRadius));
-        painter.drawText(QPoint(state->x - labelOffset, state->y - labelOffset + ascent),
-                         QString::number(state->stateId));
-    }
-}
-
-void WorkView::drawConnections(QPainter& painter, const QRect& exposed) const {
-    const QPen linePen(palette().color(QPalette::WindowText), 0);
-    const QPen startPen(startColour, 0);
-    const QPen endPen(endColour, 0);
-    const QBrush markerBrush(palette().color(QPalette::Base));
-    QVarLengthArray<QPoint, 64> line;
-    const auto& connections = doc.model().connections;
-    // The dragged state's connections, in list order like the connections themselves.
-    std::size_t nextDragged = 0;
-    for (std::size_t i = 0; i < connections.size(); ++i) {
-        const std::vector<Point>* shown = &connections[i]->points;
-        if (drag && nextDragged < drag->connections.size() &&
-            static_cast<std::size_t>(drag->connections[nextDragged].first) == i) {
-            shown = &drag->connections[nextDragged++].second.points;
-        }
-        const std::vector<Point>& points = *shown;
-        if (points.empty() || !DiagramDocument::pointsArea(points).intersects(exposed)) {
-            continue;
-        }
-        if (points.size() > 1) {
-            line.clear();
-            for (const Point& p : points) {
-                line.append(QPoint(p.x, p.y));
-            }
-            painter.setPen(linePen);
-            painter.setBrush(Qt::NoBrush);
-            painter.drawPolyline(line.constData(), static_cast<int>(line.size()));
-        }
-        painter.setBrush(markerBrush);
-        painter.setPen(startPen);
-        painter.drawRect(points.front().x - markerHalf, points.front().y - markerHalf,
-                         2 * markerHalf, 2 * markerHalf);
-        painter.setPen(endPen);
-        painter.drawRect(points.back().x - markerHalf, points.back().y - markerHalf, 2 * markerHalf,
-                         2 * markerHalf);
-    }
 }
 
 void WorkView::drawConnectionInProgress(QPainter& painter) const {
@@ -257,7 +342,7 @@ void WorkView::clearBand() {
 }
 
 void WorkView::updateState(const State& state) {
-    viewport()->update(toPixels(stateBounds(state, labelBox())).adjusted(-2, -2, 2, 2));
+    viewport()->update(toPixels(diagramPainter().stateBounds(state)).adjusted(-2, -2, 2, 2));
 }
 
 void WorkView::eraseConnectionInProgress() {
@@ -357,7 +442,7 @@ void WorkView::mouseDoubleClickEvent(QMouseEvent* e) {
         return;  // in every other mode the press before it has done the work
     }
     if (!withTurningPoints()) {
-        horizontalLeg = 1;
+        horizontalLeg = true;
     } else if (connectionInProgress()) {
         finishOrthogonal(toDiagram(e->position().toPoint()));
     }
@@ -384,7 +469,7 @@ int WorkView::addState(Point p) {
     for (const auto& state : model.states) {
         lastStateId = std::max(lastStateId, state->stateId);
     }
-    if (lastStateId == std::numeric_limits<int16_t>::max()) {
+    if (lastStateId == tarvel::max16) {
         tarvel::prompts().message("Error", "No state number is left above 32767.",
                                   tarvel::Icon::Error);
         return 0;
@@ -449,7 +534,7 @@ int WorkView::startConnection(Point p, bool straight) {
         return 0;
     }
     if (straight) {
-        horizontalLeg = 1;
+        horizontalLeg = true;
     }
     status("Connect: Making Connection...");
     sourceState = hitState;
@@ -465,7 +550,7 @@ int WorkView::fixTurningPoint() {
     if (endX == -1 || endY == -1) {
         return 0;  // the pointer has not moved: there is no point to fix yet
     }
-    horizontalLeg = static_cast<int16_t>(1 - horizontalLeg);
+    horizontalLeg = !horizontalLeg;
     turnPoints.push_back({endX, endY});
     band = std::make_pair(turnPoints.back(), turnPoints.back());
     return 1;
@@ -486,7 +571,7 @@ void WorkView::trackOrthogonal(Point q) {
         return;
     }
     const Point last = turnPoints.back();
-    const Point end = horizontalLeg == 1 ? Point{q.x, last.y} : Point{last.x, q.y};
+    const Point end = horizontalLeg ? Point{q.x, last.y} : Point{last.x, q.y};
     endX = end.x;
     endY = end.y;
     setBand(last, end);
@@ -533,7 +618,7 @@ int WorkView::finishOrthogonal(Point d) {
     turnPoints.clear();
     resetConnection();
     repaintAll();
-    horizontalLeg = 1;
+    horizontalLeg = true;
     return added ? 1 : 0;
 }
 
@@ -553,18 +638,37 @@ bool WorkView::addConnection(std::vector<Point> points) {
 
 // --- Moving states -------------------------------------------------------------------------
 
-QRect WorkView::dragArea() const {
+void WorkView::showDrag(bool shown) {
+    if (!drag || drag->offset.isZero()) {
+        return;
+    }
+    // The painter draws the diagram as the model holds it; for one paint (or one measure of
+    // what it draws) the dragged state and its connections stand where the drag shows them.
+    // Nothing is told and nothing else runs in between, so the model never holds them there
+    // beyond this function's caller.
+    IctModel& model = doc.model();
+    State& state = *model.states[drag->index];
+    state.x = shown ? static_cast<int16_t>(drag->stateAt.x + drag->offset.dx) : drag->stateAt.x;
+    state.y = shown ? static_cast<int16_t>(drag->stateAt.y + drag->offset.dy) : drag->stateAt.y;
+    for (std::size_t i = 0; i < drag->connections.size(); ++i) {
+        const auto& [position, geometry] = drag->connections[i];
+        applyGeometry(*model.connections[position], shown ? drag->shownConnections[i] : geometry);
+    }
+}
+
+QRect WorkView::dragPixels() {
     if (!drag) {
         return {};
     }
-    State shown = *doc.model().states[drag->index];
-    shown.x = static_cast<int16_t>(shown.x + drag->offset.dx);
-    shown.y = static_cast<int16_t>(shown.y + drag->offset.dy);
-    QRect area = DiagramDocument::stateArea(shown);
+    showDrag(true);
+    const IctModel& model = doc.model();
+    const DiagramPainter painter = diagramPainter();
+    QRect area = painter.stateBounds(*model.states[drag->index]);
     for (const auto& [position, geometry] : drag->connections) {
-        area = area.united(DiagramDocument::pointsArea(geometry.points));
+        area = area.united(painter.connectionBounds(*model.connections[position]));
     }
-    return area;
+    showDrag(false);
+    return toPixels(area).adjusted(-2, -2, 2, 2);
 }
 
 int WorkView::startDrag(Point p) {
@@ -573,11 +677,12 @@ int WorkView::startDrag(Point p) {
         return 0;
     }
     setFocus(Qt::MouseFocusReason);  // for the Escape that puts it back
-    drag = Drag{hitIndex, p, {}, {}};
+    drag = Drag{hitIndex, p, {}, {state->x, state->y}, {}, {}};
     const auto& connections = doc.model().connections;
     for (std::size_t i = 0; i < connections.size(); ++i) {
         if (touches(*connections[i], *state)) {
             drag->connections.emplace_back(static_cast<int16_t>(i), geometryOf(*connections[i]));
+            drag->shownConnections.push_back(geometryOf(*connections[i]));
         }
     }
     return 1;
@@ -592,12 +697,13 @@ void WorkView::trackDrag(Point q) {
     }
     // Only what moves is painted again: where the state and its connections were drawn and
     // where they are drawn now.
-    viewport()->update(changedPixels(dragArea()));
+    viewport()->update(dragPixels());
     drag->offset = offset;
-    for (auto& [position, geometry] : drag->connections) {
-        geometry = movedGeometry(*model.connections[position], state, offset);
+    for (std::size_t i = 0; i < drag->connections.size(); ++i) {
+        drag->shownConnections[i] =
+            movedGeometry(*model.connections[drag->connections[i].first], state, offset);
     }
-    viewport()->update(changedPixels(dragArea()));
+    viewport()->update(dragPixels());
 }
 
 int WorkView::finishDrag() {
@@ -614,12 +720,9 @@ void WorkView::cancelDrag() {
     if (!drag) {
         return;
     }
-    viewport()->update(changedPixels(dragArea()));  // where it is drawn
+    viewport()->update(dragPixels());  // where it is drawn
     drag->offset = {};
-    for (auto& [position, geometry] : drag->connections) {
-        geometry = geometryOf(*doc.model().connections[position]);
-    }
-    viewport()->update(changedPixels(dragArea()));  // where it goes back to
+    viewport()->update(dragPixels());  // where it goes back to
     drag.reset();
 }
 

@@ -25,6 +25,7 @@
 #include "editor/editorhost.h"
 #include "model/point.h"
 #include "model/statemove.h"
+#include "render/diagrampainter.h"
 
 class Connection;
 class IctModel;
@@ -34,6 +35,9 @@ class State;
 class WorkView : public QAbstractScrollArea {
     Q_OBJECT
 public:
+    // Registers the class on first use; answers the class name.
+    static const QString& registeredClass();
+
     // host must outlive the canvas.
     explicit WorkView(EditorHost& host, QWidget* parent = nullptr);
     ~WorkView() override;
@@ -54,15 +58,35 @@ public:
     // Whether a state is being dragged in the move mode (pressed, not yet released).
     bool dragInProgress() const { return drag.has_value(); }
 
-    // Scroll range and steps of both bars.
+    // How the diagram is drawn beyond its plain form (all off until the window sets them).
+    void setDrawOptions(const DrawOptions& options);
+    const DrawOptions& drawOptions() const { return options; }
+    // The drawing of the diagram as the canvas does it, with its options and palette colours.
+    DiagramPainter diagramPainter() const;
+    // The same for a picture or a page: the font sized in diagram units for any device.
+    DiagramPainter picturePainter() const;
+    DrawColours drawColours() const;
+
+    // The host changed the zoom: the scroll range follows, the canvas repaints.
+    void zoomChanged();
+    // The largest of the zoom values at which the whole diagram fits the window (1.0 for an
+    // empty diagram, 0.2 when none does).
+    float fittingZoom() const;
+    // Scrolls so that the whole diagram is in view (as far as it fits).
+    void showWholeDiagram();
+    // Sets both offsets (within the bars' ranges).
+    void scrollTo(Point offset);
+
+    // The least scroll range and the steps of both bars; the range grows with the diagram to
+    // its box plus one window.
     static constexpr int scrollMax = 10000;
     static constexpr int scrollSingleStep = 100;
     static constexpr int scrollPageStep = 1000;
 
-    // Colours of the drawing.
-    static inline const QColor stateColour{0, 0, 255};
-    static inline const QColor startColour{0, 255, 0};
-    static inline const QColor endColour{255, 0, 0};
+    // Colours of the plain drawing.
+    static inline const QColor stateColour = DiagramPainter::plainState;
+    static inline const QColor startColour = DiagramPainter::plainStart;
+    static inline const QColor endColour = DiagramPainter::plainEnd;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -74,6 +98,9 @@ protected:
     // The move mode's arrow keys and the Escape that ends a drag; otherwise the scroll area's.
     void keyPressEvent(QKeyEvent* e) override;
     void scrollContentsBy(int dx, int dy) override;
+    // Ctrl: zoom about the pointer; else scroll 40 pixels a notch (Shift: sideways).
+    void wheelEvent(QWheelEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     EditMode mode() const { return host.editingMode(); }
@@ -110,18 +137,16 @@ private:
     void cancelDrag();
     // The arrow keys: the state under the pointer one unit (ten with Shift).
     bool moveByKey(int key, Qt::KeyboardModifiers modifiers);
-    // What the drag shows, in diagram units: the state and its connections where they are drawn.
-    QRect dragArea() const;
+    // What the drag shows, in pixels: the state and its connections as they are drawn.
+    QRect dragPixels();
+    // Puts the dragged state and its connections where the drag shows them (shown true), or
+    // back where the diagram has them: only for one paint or one measure, never beyond.
+    void showDrag(bool shown);
 
-    // Layers of the drawing, in diagram units, clipped to the exposed rectangle; paintEvent
-    // draws them in this order.
-    void drawStates(QPainter& painter, const QRect& exposed) const;
-    void drawConnections(QPainter& painter, const QRect& exposed) const;
+    // Over the diagram that the diagram painter draws.
     void drawConnectionInProgress(QPainter& painter) const;
-    static QRect stateBounds(const State& state, const QRect& label);
-    QRect labelBox() const;  // label box of "-32768" relative to the label corner
-    // The pixels a change of the diagram covers (the labels beside its states included).
-    QRect changedPixels(const QRect& area) const;
+    void updateScrollRange();
+    void zoomAbout(QPoint pixel, float newZoom);
 
     // The rubber band: the segment from the last fixed point to the pointer. Moving it updates
     // only the rectangles of the old and the new segment.
@@ -132,7 +157,7 @@ private:
     QRect segmentPixels(Point a, Point b) const;
     void updateState(const State& state);
 
-    int16_t horizontalLeg = 1;      // next leg of a routed connection: 1 horizontal, 0 vertical
+    bool horizontalLeg = true;      // next leg of a routed connection: horizontal, else vertical
     std::vector<Point> turnPoints;  // points of the connection being drawn, in order
     int16_t lastStateId = 0;
     int16_t startX = -1;
@@ -147,15 +172,22 @@ private:
     int16_t yOffset = 0;
     int16_t xOffset = 0;
     std::optional<std::pair<Point, Point>> band;
+    DrawOptions options;
+    // What the wheel turned but did not yet amount to a whole step.
+    int wheelZoom = 0;
+    double wheelX = 0;
+    double wheelY = 0;
 
     // A drag in the move mode: the state's position, where it was pressed, the offset the
-    // pointer has taken it so far, and its connections as they are drawn meanwhile (by
-    // position, in list order).
+    // pointer has taken it so far, and its connections' geometry in the diagram and as the
+    // drag shows it (by position, in list order).
     struct Drag {
         int16_t index = -1;
         Point pressed;
         Offset offset;
+        Point stateAt;
         std::vector<std::pair<int16_t, ConnectionGeometry>> connections;
+        std::vector<ConnectionGeometry> shownConnections;
     };
     std::optional<Drag> drag;
 };

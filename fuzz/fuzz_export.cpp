@@ -27,7 +27,8 @@ public:
         return defaultAnswer;
     }
     std::optional<std::string> chooseFile(const std::string&, const std::string&,
-                                          const std::string&, const std::string&) override {
+                                          const std::string&, const std::string&,
+                                          tarvel::FileForm) override {
         return std::nullopt;
     }
 };

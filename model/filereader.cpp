@@ -12,6 +12,8 @@ namespace tarvel {
 bool FileReader::open(const std::string& path, std::string& error) {
     close();
     readFailed = false;
+    failure.clear();
+    this->path = path;
     // O_NONBLOCK: opening a FIFO must not wait for a writer.
     fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat st {};
@@ -37,19 +39,25 @@ std::size_t FileReader::read(std::string& out, std::size_t maxBytes) {
     }
     const std::size_t before = out.size();
     out.resize(before + maxBytes);
-    for (;;) {
-        ssize_t n = ::read(fd, out.data() + before, maxBytes);
+    std::size_t got = 0;
+    // Until the portion is full or the file ends, so a file that fits is closed at once.
+    while (got < maxBytes) {
+        ssize_t n = ::read(fd, out.data() + before + got, maxBytes - got);
         if (n < 0 && errno == EINTR) {
             continue;
         }
-        const std::size_t got = n > 0 ? static_cast<std::size_t>(n) : 0;
-        out.resize(before + got);
-        if (n <= 0) {
-            readFailed = n < 0;
-            close();
+        if (n < 0) {
+            readFailed = true;
+            failure = "Cannot read the file " + path + ": " + std::strerror(errno);
         }
-        return got;
+        if (n <= 0) {
+            close();
+            break;
+        }
+        got += static_cast<std::size_t>(n);
     }
+    out.resize(before + got);
+    return got;
 }
 
 void FileReader::close() {

@@ -17,13 +17,15 @@ public:
 
     // False when the file cannot be opened; error then names the file and the reason.
     bool open(const std::string& path, std::string& error);
-    // Appends at most maxBytes of the file to out and answers how many; 0 at the end of the
-    // file or after a read error (failed()). The file is closed at its end.
+    // Appends maxBytes of the file to out, or what is left of it, and answers how many. The
+    // file is closed when the read reaches its end or fails (failed()).
     std::size_t read(std::string& out, std::size_t maxBytes);
     void close();
 
     bool isOpen() const { return fd >= 0; }
     bool failed() const { return readFailed; }
+    // Why the read failed, naming the file.
+    const std::string& readError() const { return failure; }
     // The file's size when it was opened.
     std::size_t size() const { return openedSize; }
 
@@ -31,6 +33,8 @@ private:
     int fd = -1;
     std::size_t openedSize = 0;
     bool readFailed = false;
+    std::string path;
+    std::string failure;
 };
 
 }  // namespace tarvel

@@ -60,18 +60,16 @@ void IctModel::removeAll() {
     connections.clear();
 }
 
-int IctModel::addState(std::unique_ptr<State> state) {
+void IctModel::addState(std::unique_ptr<State> state) {
     states.push_back(std::move(state));
-    return 1;
 }
 
 std::unique_ptr<State> IctModel::removeState(State* state) {
     return unlinkFirst(states, state);
 }
 
-int IctModel::addConnection(std::unique_ptr<Connection> connection) {
+void IctModel::addConnection(std::unique_ptr<Connection> connection) {
     connections.push_back(std::move(connection));
-    return 1;
 }
 
 std::unique_ptr<Connection> IctModel::removeConnection(Connection* connection) {

@@ -7,7 +7,18 @@
 #include <QStandardPaths>
 #include <QStringList>
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <thread>
+
 #include "project/paths.h"
+
+extern char** environ;
 
 namespace tarvel {
 namespace {
@@ -17,6 +28,47 @@ QString fromLocal(const std::string& path) {
 }
 std::string toLocal(const QString& path) {
     return QFile::encodeName(path).toStdString();
+}
+
+// Leaders that ended on their own are reaped when they are next asked about; until then they
+// wait as zombies, which keeps their process id (and group id) from being reused.
+bool reaped(pid_t pid) {
+    int status = 0;
+    pid_t r;
+    do {
+        r = ::waitpid(pid, &status, WNOHANG);
+    } while (r < 0 && errno == EINTR);
+    return r == pid || (r < 0 && errno == ECHILD);
+}
+
+// Whether a process of the group still runs. A member that has ended but is not reaped yet (a
+// zombie, waiting for its new parent) has stopped all the same.
+bool groupRunning(pid_t group) {
+    if (::kill(-group, 0) != 0 && errno == ESRCH) {
+        return false;
+    }
+    QDir proc(QStringLiteral("/proc"));
+    if (!proc.exists()) {
+        return true;
+    }
+    for (const QString& entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        entry.toInt(&number);
+        if (!number) {
+            continue;
+        }
+        QFile stat(proc.filePath(entry) + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        // "pid (name) state ppid pgrp ...": the name may hold blanks and parentheses.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 2 && fields[2].toLong() == group && fields[0] != "Z") {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -79,6 +131,79 @@ bool startCommand(std::string_view commandLine, const std::string& runDir,
         arguments << fromLocal(localPath(words[i]));
     }
     return QProcess::startDetached(fromLocal(program), arguments, fromLocal(runDir));
+}
+
+long startCommandGroup(std::string_view commandLine, const std::string& runDir,
+                       const std::string& callerDir) {
+    std::vector<std::string> words = splitCommandLine(commandLine);
+    if (words.empty()) {
+        return 0;
+    }
+    const std::string program = resolveProgram(words.front(), runDir, callerDir);
+    if (program.empty()) {
+        return 0;
+    }
+    std::vector<std::string> args = {program};
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        args.push_back(localPath(words[i]));
+    }
+    std::vector<char*> argv;
+    for (std::string& a : args) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawnattr_init(&attributes);
+    ::posix_spawn_file_actions_addchdir_np(&actions, runDir.c_str());
+    ::posix_spawnattr_setpgroup(&attributes, 0);  // a group of its own, led by the program
+    // The editor ignores SIGXFSZ; the program gets the default dispositions back.
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGXFSZ);
+    sigaddset(&defaults, SIGPIPE);
+    ::posix_spawnattr_setsigdefault(&attributes, &defaults);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = 0;
+    const int result =
+        ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    ::posix_spawnattr_destroy(&attributes);
+    return result == 0 ? pid : 0;
+}
+
+bool commandGroupRunning(long pid) {
+    return pid > 0 && !reaped(static_cast<pid_t>(pid));
+}
+
+void stopCommandGroup(long pid, int graceMilliseconds) {
+    if (pid <= 0) {
+        return;
+    }
+    const auto leader = static_cast<pid_t>(pid);
+    ::kill(-leader, SIGTERM);
+    // The group has stopped when none of its processes runs; the leader is reaped on the way.
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(graceMilliseconds);
+    bool leaderReaped = false;
+    for (;;) {
+        leaderReaped = leaderReaped || reaped(leader);
+        if (!groupRunning(leader)) {
+            break;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ::kill(-leader, SIGKILL);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (!leaderReaped) {
+        int status = 0;
+        while (::waitpid(leader, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
 }
 
 }  // namespace tarvel

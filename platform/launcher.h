@@ -25,4 +25,16 @@ std::string resolveProgram(std::string_view program, const std::string& runDir,
 bool startCommand(std::string_view commandLine, const std::string& runDir,
                   const std::string& callerDir);
 
+// The same, the program started as the leader of a process group of its own, so that the caller
+// can stop it with everything it starts. Its process id, or 0 when it could not be started.
+long startCommandGroup(std::string_view commandLine, const std::string& runDir,
+                       const std::string& callerDir);
+
+// Whether the leader started by startCommandGroup still runs (one that ended is reaped).
+bool commandGroupRunning(long pid);
+
+// Ends what startCommandGroup started: the whole group is asked to terminate, and killed when
+// it still runs after graceMilliseconds; the leader is reaped.
+void stopCommandGroup(long pid, int graceMilliseconds = 2000);
+
 }  // namespace tarvel

@@ -17,7 +17,8 @@ public:
                Answer defaultAnswer, Icon icon) override;
     std::optional<std::string> chooseFile(const std::string& title, const std::string& dir,
                                           const std::string& initialName,
-                                          const std::string& filter) override;
+                                          const std::string& filter,
+                                          FileForm form = FileForm::Open) override;
 
 private:
     QWidget* owner() const;

@@ -49,15 +49,21 @@ bool mount() {
 
 }  // namespace
 
-QString resourceFilePath() {
-    QStringList dirs = searchDirs;
-    if (dirs.isEmpty()) {
-        dirs << QDir::currentPath();
-        if (QCoreApplication::instance()) {
-            dirs << QCoreApplication::applicationDirPath();
-        }
+QStringList resourceSearchDirs() {
+    if (!searchDirs.isEmpty()) {
+        return searchDirs;
     }
-    for (const QString& dir : dirs) {
+    QStringList dirs{QDir::currentPath()};
+    if (QCoreApplication::instance()) {
+        // Beside the executable in a build tree; ../share/tarvel once installed.
+        const QString appDir = QCoreApplication::applicationDirPath();
+        dirs << appDir << QDir::cleanPath(appDir + QStringLiteral("/../share/tarvel"));
+    }
+    return dirs;
+}
+
+QString resourceFilePath() {
+    for (const QString& dir : resourceSearchDirs()) {
         QFileInfo info(QDir(dir), fileName);
         if (info.isFile() && info.isReadable()) {
             return info.absoluteFilePath();

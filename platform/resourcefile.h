@@ -1,7 +1,8 @@
 #pragma once
 // The resource file "ictype.vrf": the dialogs (Qt Designer forms "<name>.ui"), the menu and the
 // tool-bar pictures ("bitmaps/<name>.svg"), loaded by name. Looked for in the working directory
-// first, then beside the executable. Nothing here shows a message: a missing file or resource
+// first, then beside the executable, then in ../share/tarvel beside it (an installed tree).
+// Nothing here shows a message: a missing file or resource
 // is reported to the caller, which then shows nothing (the system's rule).
 
 #include <QIcon>
@@ -13,10 +14,11 @@ class QWidget;
 
 namespace tarvel {
 
+// Where the resource file is looked for, in order.
+QStringList resourceSearchDirs();
 // The path of the resource file that would be used now, or empty when there is none.
 QString resourceFilePath();
-// Tests: look only in these directories (empty list: back to the working directory, then
-// beside the executable).
+// Tests: look only in these directories (empty list: back to the usual places).
 void setResourceSearchDirs(const QStringList& dirs);
 
 // Loads the form "<name>.ui" as a new widget with the given parent; null when the file or the

@@ -9,12 +9,16 @@
 
 namespace tarvel {
 
-// The text as Latin-1, with every run of more than longRun characters without white space
-// shown by its first and last keptEnds characters around " ... ", and a text that is still
-// longer than longText shown by its two ends likewise.
+// Stored texts are Latin-1; the texts of messages and the status bar are UTF-8, so that they
+// can name a path of the file system (UTF-8) as well as a stored text (converted).
+enum class TextEncoding { Latin1, Utf8 };
+
+// The text decoded, with every run of more than longRun bytes without white space shown by its
+// first and last keptEnds bytes around " ... ", and a text that is still longer than longText
+// shown by its two ends likewise. A UTF-8 character is never cut in two.
 inline constexpr std::size_t longRun = 120;
 inline constexpr std::size_t keptEnds = 50;
 inline constexpr std::size_t longText = 4000;
-QString shownText(std::string_view text);
+QString shownText(std::string_view text, TextEncoding encoding = TextEncoding::Latin1);
 
 }  // namespace tarvel

@@ -727,7 +727,7 @@ std::vector<Finding> checkProject(const std::string& icManagerDir, const IctMode
     std::size_t nextLoaded = 0;
     std::size_t nextFailed = 0;
     for (std::size_t w = 0; w < project.words.size(); ++w) {
-        const std::string path = joinPath(icManagerDir, project.words[w]);
+        const std::string path = storedPath(formedPath(icManagerDir, project.words[w]));
         const IctModel* model = nullptr;
         const bool loaded = nextLoaded < project.wordOf.size() && project.wordOf[nextLoaded] == w;
         if (loaded) {

@@ -15,7 +15,7 @@ bool hasDrive(std::string_view path) {
 
 std::string directoryPart(std::string_view path) {
     std::error_code ec;
-    if (!path.empty() && std::filesystem::is_directory(localPath(path), ec)) {
+    if (!path.empty() && std::filesystem::is_directory(storedPath(path), ec)) {
         return std::string(path);
     }
     std::size_t last = path.find_last_of("\\/");
@@ -27,6 +27,32 @@ std::string directoryPart(std::string_view path) {
         return std::string(path.substr(0, last + 1));  // the root keeps its separator
     }
     return std::string(dir);
+}
+
+std::string latin1ToUtf8(std::string_view latin1) {
+    std::string out;
+    out.reserve(latin1.size());
+    for (char ch : latin1) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x80) {
+            out += ch;
+        } else {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::string storedPath(std::string_view text) {
+    return latin1ToUtf8(localPath(text));
+}
+
+std::string formedPath(std::string_view dir, std::string_view name) {
+    std::string out(dir);
+    out += '\\';
+    out += name;
+    return out;
 }
 
 std::string localPath(std::string_view path) {

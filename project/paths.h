@@ -12,7 +12,20 @@ inline bool isPathSeparator(char c) {
     return c == '\\' || c == '/';
 }
 
-// The directory part of a path: the whole path when it names an existing directory, else the
+// Texts stored in the project's files (project words, IC_Manager, Message_File) are Latin-1,
+// one byte a character; the file system names files in UTF-8. A stored text that names a file is
+// converted whenever it is used as a path, so that the word t\xFCr.gra (bytes) opens the file
+// the system names t\u00FCr.gra.
+std::string latin1ToUtf8(std::string_view latin1);
+
+// A stored text as the path opened here: '\' turned into '/', in the file system's encoding.
+std::string storedPath(std::string_view text);
+
+// The name a rule forms for the file name in dir, dir + "\" + name: what messages show (a
+// stored text too); storedPath of it is the file opened.
+std::string formedPath(std::string_view dir, std::string_view name);
+
+// The directory part of a stored path: the whole path when it names an existing directory, else the
 // drive and directories up to (not including) the last separator. A separator that would be the
 // whole directory part stays ("\aic" gives "\", "C:\aic" gives "C:\"); a path without any
 // separator gives its drive ("C:aic" gives "C:") or, without a drive, ".".

@@ -177,6 +177,24 @@ std::optional<std::string> withProfileValue(std::string_view text, std::string_v
     return out;
 }
 
+bool readProfileText(const std::string& file, std::string& text, std::string& error) {
+    if (readFileBytes(file, text, error)) {
+        return true;
+    }
+    text.clear();
+    std::error_code ec;
+    if (std::filesystem::status(file, ec).type() == std::filesystem::file_type::not_found) {
+        error.clear();
+        return true;  // a missing file (or a link to none) has no keys: the defaults hold
+    }
+    // The reader's reason, after "Cannot open the file NAME: ".
+    const std::string opening = "Cannot open the file " + shownPath(file) + ": ";
+    const std::string why =
+        error.compare(0, opening.size(), opening) == 0 ? error.substr(opening.size()) : error;
+    error = "Cannot read the file " + shownPath(file) + ": " + why;
+    return false;
+}
+
 std::string readProfileString(const std::string& file, std::string_view section,
                               std::string_view key, std::string_view def) {
     // A file that cannot be read has no keys: the default holds.

@@ -22,6 +22,11 @@ std::string profileValue(std::string_view text, std::string_view section, std::s
 std::optional<std::string> withProfileValue(std::string_view text, std::string_view section,
                                             std::string_view key, std::string_view value);
 
+// The whole text of a settings file, empty when there is no such file. False when the file is
+// there but cannot be read (not permitted, a directory, a FIFO); error then says why, as
+// "Cannot read the file X: <reason>".
+bool readProfileText(const std::string& file, std::string& text, std::string& error);
+
 // The value of key in section, or def when the file, the section or the key is missing.
 std::string readProfileString(const std::string& file, std::string_view section,
                               std::string_view key, std::string_view def);

@@ -102,7 +102,8 @@ std::string number(long long n) {
 // met: the same numbers as a second pass after collecting, for half the look-ups.
 class ProjectSets {
 public:
-    void collectAndNumber(IctModel& model);
+    // file: the diagram's name as formed, for the reports.
+    void collectAndNumber(IctModel& model, const std::string& file);
     std::string icDat(const std::vector<std::string>& words) const;
 
     std::size_t reports = 0;
@@ -145,7 +146,9 @@ void ProjectSets::addAction(ICObject& item, const std::string& file) {
     if (firstWord(actions[it->second]->otherInfo) != firstWord(item.otherInfo)) {
         ++reports;
         tarvel::prompts().message(
-            "Error!", "Different file name of action:" + item.name + " in:\n  " + file + "\n",
+            "Error!",
+            "Different file name of action:" + tarvel::latin1ToUtf8(item.name) + " in:\n  " +
+                tarvel::latin1ToUtf8(file) + "\n",
             tarvel::Icon::Error);
     }
 }
@@ -162,14 +165,14 @@ void ProjectSets::addIC(const ICObject& item, const std::string& file) {
     const ICObject& first = *ics[it->second];
     if (first.name != item.name) {
         ++reports;
-        tarvel::prompts().message(
-            "Error!", "Inconsistent IC_ID:" + ::number(first.id) + " in:\n  " + file + "\n",
-            tarvel::Icon::Error);
+        tarvel::prompts().message("Error!",
+                                  "Inconsistent IC_ID:" + ::number(first.id) + " in:\n  " +
+                                      tarvel::latin1ToUtf8(file) + "\n",
+                                  tarvel::Icon::Error);
     }
 }
 
-void ProjectSets::collectAndNumber(IctModel& model) {
-    const std::string& file = model.getFileName();
+void ProjectSets::collectAndNumber(IctModel& model, const std::string& file) {
     for (const auto& connection : model.connections) {
         for (const auto& t : connection->transitions) {
             for (const auto& item : t->inMessages) {
@@ -258,15 +261,17 @@ struct ListingFailure {
 // and the files are independent, so their writes overlap). Diagrams whose listings share a
 // name (door.gra, door.txt) are one job, written in project order, so the last one wins as it
 // would one after the other. A listing whose name is its own diagram's file is never written.
-// Answers the failures in the order of the diagrams, for the caller to report on its own thread.
-std::vector<ListingFailure> writeListings(const std::vector<std::unique_ptr<IctModel>>& loaded) {
+// Answers the failures in the order of the diagrams, for the caller to report on its own thread;
+// formed holds the diagrams' names as formed, for the "Error!" texts.
+std::vector<ListingFailure> writeListings(const std::vector<std::unique_ptr<IctModel>>& loaded,
+                                          const std::vector<std::string>& formed) {
     std::vector<ListingFailure> errors(loaded.size());
     std::vector<std::vector<std::size_t>> jobs;
     std::unordered_map<std::string, std::size_t> jobOf;
     for (std::size_t i = 0; i < loaded.size(); ++i) {
         if (loaded[i]->listingReplacesDiagram()) {
             errors[i] = {"Error!", tarvel::listing::replacesOwnDiagramText(
-                                       tarvel::shownPath(loaded[i]->getFileName()))};
+                                       tarvel::latin1ToUtf8(tarvel::shownPath(formed[i])))};
             continue;
         }
         const std::string listing = listingKey(*loaded[i]);
@@ -303,8 +308,26 @@ std::vector<ListingFailure> writeListings(const std::vector<std::unique_ptr<IctM
 
 }  // namespace
 
+namespace {
+
+// A settings file that cannot be read stops the export: its defaults are not the user's
+// settings, and an ic.dat of the wrong project would replace a good one.
+ExportSummary stopped(const std::string& error) {
+    ExportSummary summary;
+    summary.reports = 1;
+    tarvel::prompts().message("Error", error, tarvel::Icon::Error);
+    return summary;
+}
+
+}  // namespace
+
 ExportSummary exportProjectFiles() {
-    return exportProjectIn(icManagerDirectory(readSimulationSettings()));
+    SimulationSettings settings;
+    std::string error;
+    if (!readSimulationSettings(settings, error)) {
+        return stopped(error);
+    }
+    return exportProjectIn(icManagerDirectory(settings));
 }
 
 std::string listingKey(const IctModel& model) {
@@ -313,15 +336,20 @@ std::string listingKey(const IctModel& model) {
 
 ProjectDiagrams loadProjectDiagrams(const std::string& icManagerDir) {
     ProjectDiagrams project;
-    project.words = readFileList(projectFilePath(icManagerDir));
+    if (!readFileList(projectFilePath(icManagerDir), project.words, project.unreadable)) {
+        return project;
+    }
     for (std::size_t w = 0; w < project.words.size(); ++w) {
+        // The reports name each diagram as formed; the model opens it as a path of this system.
+        std::string name = tarvel::formedPath(icManagerDir, project.words[w]);
         auto model = std::make_unique<IctModel>();
-        model->setFileName(tarvel::joinPath(icManagerDir, project.words[w]));
+        model->setFileName(tarvel::storedPath(name));
         if (model->loadFromFile() != 0) {
             project.loaded.push_back(std::move(model));
+            project.formed.push_back(std::move(name));
             project.wordOf.push_back(w);
         } else {
-            project.notLoaded.push_back(model->getFileName());
+            project.notLoaded.push_back(std::move(name));
             project.loadErrors.push_back(model->loadError());
         }
     }
@@ -331,15 +359,19 @@ ProjectDiagrams loadProjectDiagrams(const std::string& icManagerDir) {
 ExportSummary exportProjectIn(const std::string& icManagerDir) {
     ExportSummary summary;
     ProjectDiagrams project = loadProjectDiagrams(icManagerDir);
+    if (!project.unreadable.empty()) {
+        return stopped(project.unreadable);
+    }
     const std::vector<std::string>& words = project.words;
     const std::vector<std::unique_ptr<IctModel>>& loaded = project.loaded;
+    const std::vector<std::string>& formed = project.formed;
     summary.listed = words.size();
     summary.notLoaded = std::move(project.notLoaded);
     summary.loaded = loaded.size();
 
     ProjectSets sets;
-    for (const auto& model : loaded) {
-        sets.collectAndNumber(*model);
+    for (std::size_t i = 0; i < loaded.size(); ++i) {
+        sets.collectAndNumber(*loaded[i], formed[i]);
     }
     summary.reports = sets.reports;
     if (sets.messages.size() > maxNumbered || sets.actions.size() > maxNumbered) {
@@ -355,7 +387,7 @@ ExportSummary exportProjectIn(const std::string& icManagerDir) {
             tarvel::Icon::Error);
         return summary;
     }
-    const std::string icDatPath = tarvel::joinPath(icManagerDir, "ic.dat");
+    const std::string icDatPath = tarvel::storedPath(tarvel::formedPath(icManagerDir, "ic.dat"));
     std::string error;
     if (!tarvel::replaceFileBytes(icDatPath, sets.icDat(words), error,
                                   tarvel::Durability::Regenerated)) {
@@ -365,7 +397,7 @@ ExportSummary exportProjectIn(const std::string& icManagerDir) {
     } else {
         summary.icDatWritten = true;
     }
-    for (const ListingFailure& failure : writeListings(loaded)) {
+    for (const ListingFailure& failure : writeListings(loaded, formed)) {
         if (!failure.text.empty()) {
             // A missing listing would otherwise pass for a written one.
             ++summary.reports;

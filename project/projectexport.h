@@ -12,13 +12,15 @@
 #include <vector>
 
 #include "model/ictmodel.h"
+#include "model/limits.h"
 
 struct ExportSummary {
-    std::size_t listed = 0;              // words of the project list
-    std::size_t loaded = 0;              // diagrams that could be loaded
-    std::size_t reports = 0;             // disagreements reported
-    bool icDatWritten = false;           // ic.dat was written (the listings are written regardless)
-    std::vector<std::string> notLoaded;  // paths of listed files that could not be loaded
+    std::size_t listed = 0;     // words of the project list
+    std::size_t loaded = 0;     // diagrams that could be loaded
+    std::size_t reports = 0;    // disagreements reported
+    bool icDatWritten = false;  // ic.dat was written (the listings are written regardless)
+    // The listed files that could not be loaded, named as formed (D + "\" + word, Latin-1).
+    std::vector<std::string> notLoaded;
 };
 
 // The project's diagrams as the export loads them: every word of proj.ini, in order, joined to
@@ -27,9 +29,11 @@ struct ExportSummary {
 struct ProjectDiagrams {
     std::vector<std::string> words;                 // the project list
     std::vector<std::unique_ptr<IctModel>> loaded;  // in project order
+    std::vector<std::string> formed;                // loaded[i]'s name as formed, D + "\" + word
     std::vector<std::size_t> wordOf;                // loaded[i] came from words[wordOf[i]]
-    std::vector<std::string> notLoaded;             // paths of the words that could not be loaded
+    std::vector<std::string> notLoaded;             // the words that could not be loaded, as formed
     std::vector<std::string> loadErrors;            // why, one per notLoaded
+    std::string unreadable;  // proj.ini is there but cannot be read: why (nothing is loaded)
 };
 ProjectDiagrams loadProjectDiagrams(const std::string& icManagerDir);
 
@@ -39,10 +43,11 @@ std::string listingKey(const IctModel& model);
 
 // Messages and actions are numbered by 16-bit positions; a project with more of either is
 // refused before anything is written.
-inline constexpr std::size_t maxNumberedItems = 32767;
+inline constexpr std::size_t maxNumberedItems = tarvel::max16;
 
 // Exports the project of the settings file in the working directory.
 ExportSummary exportProjectFiles();
 
-// Exports the project whose proj.ini lies in icManagerDir.
+// Exports the project whose proj.ini lies in icManagerDir (a stored text, as formed from
+// IC_Manager).
 ExportSummary exportProjectIn(const std::string& icManagerDir);

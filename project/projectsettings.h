@@ -26,10 +26,12 @@ struct SimulationSettings {
 // The settings of the settings file, with their defaults where absent.
 SimulationSettings readSimulationSettings();
 
-// The IC manager directory: the directory part of IC_Manager ("." for the default ".\aic").
+// The IC manager directory: the directory part of IC_Manager ("." for the default ".\aic"), a
+// stored (Latin-1) text like the setting. Double quotes, which group a program path with blanks,
+// are no part of it.
 std::string icManagerDirectory(const SimulationSettings& settings);
 
-// The project file of an IC manager directory, as a local path.
+// The project file of an IC manager directory, as the path opened here.
 std::string projectFilePath(const std::string& icManagerDir);
 
 // File_List: every entry preceded by one blank, nothing else. Reading splits the value at white
@@ -38,6 +40,13 @@ std::string encodeFileList(const std::vector<std::string>& entries);
 std::vector<std::string> decodeFileList(std::string_view value);
 
 std::vector<std::string> readFileList(const std::string& projectFile);
+
+// The same two readings, false when the file is there but cannot be read (error: "Cannot read
+// the file X: <reason>."): a command then stops rather than take the defaults for the user's
+// settings (an export would replace a good ic.dat with an empty project's).
+bool readSimulationSettings(SimulationSettings& settings, std::string& error);
+bool readFileList(const std::string& projectFile, std::vector<std::string>& words,
+                  std::string& error);
 // False when the project file could not be written; error then says why.
 bool writeFileList(const std::string& projectFile, const std::vector<std::string>& entries,
                    std::string& error);

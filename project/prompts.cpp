@@ -15,7 +15,8 @@ public:
         return defaultAnswer;
     }
     std::optional<std::string> chooseFile(const std::string&, const std::string&,
-                                          const std::string&, const std::string&) override {
+                                          const std::string&, const std::string&,
+                                          FileForm) override {
         return std::nullopt;
     }
 };
@@ -50,8 +51,8 @@ Answer ScriptedPrompts::ask(const std::string& caption, const std::string& text,
 std::optional<std::string> ScriptedPrompts::chooseFile(const std::string& title,
                                                        const std::string& dir,
                                                        const std::string& initialName,
-                                                       const std::string&) {
-    records.push_back({"file", title, initialName, Buttons::Ok, Answer::Ok, Icon::None, dir});
+                                                       const std::string&, FileForm form) {
+    records.push_back({"file", title, initialName, Buttons::Ok, Answer::Ok, Icon::None, dir, form});
     if (files.empty()) {
         return std::nullopt;
     }

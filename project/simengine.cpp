@@ -98,10 +98,17 @@ void SimEngine::addInstance(std::string name, long long id, int type) {
     x.type = type;
     setState(x, project.types[static_cast<std::size_t>(type)].initialState);
     byUpperName.emplace(upperAscii(x.name), static_cast<int>(instances.size()));
+    if (id <= smallIdLimit) {
+        indexBySmallId.resize(static_cast<std::size_t>(id) + 1, -1);
+        indexBySmallId[static_cast<std::size_t>(id)] = static_cast<int>(instances.size());
+    }
     instances.push_back(std::move(x));
 }
 
 int SimEngine::instanceById(long long id) const {
+    if (id >= 0 && static_cast<unsigned long long>(id) < indexBySmallId.size()) {
+        return indexBySmallId[static_cast<std::size_t>(id)];
+    }
     auto it = std::lower_bound(instances.begin(), instances.end(), id,
                                [](const Instance& x, long long v) { return x.id < v; });
     return it != instances.end() && it->id == id ? static_cast<int>(it - instances.begin()) : -1;
@@ -137,8 +144,10 @@ bool SimEngine::hasCandidate(const Instance& x, int message, int parameter) cons
     return false;
 }
 
-SimEvent SimEngine::eventOf(SimEventKind kind, int step, const Instance& x) const {
-    SimEvent e;
+SimEvent& SimEngine::eventOf(SimEventKind kind, int step, const Instance& x) {
+    // One event object serves every report: the sink reads only the fields of its kind, and
+    // clearing a fresh one per event costs more than a delivery.
+    SimEvent& e = current;
     e.kind = kind;
     e.step = step;
     e.ic = x.name;
@@ -255,7 +264,7 @@ void SimEngine::failWithoutFile(const std::string& text) {
 
 void SimEngine::finish() {
     for (const Instance& x : instances) {
-        SimEvent e = eventOf(SimEventKind::Final, 0, x);
+        SimEvent& e = eventOf(SimEventKind::Final, 0, x);
         e.state = x.state;
         sink.event(e);
     }
@@ -346,60 +355,43 @@ void SimEngine::deliver(int step, const Delivery& d) {
     Instance& x = instances[static_cast<std::size_t>(d.instance)];
     const SimType& type = project.types[static_cast<std::size_t>(x.type)];
     const std::vector<int>* list = type.candidates(x.stateIndex, d.message);
-    bool any = false;
-    if (list) {
-        for (int t : *list) {
-            if (isCandidate(type.transitions[static_cast<std::size_t>(t)], d.message,
-                            d.parameter)) {
-                any = true;
-                break;
-            }
-        }
-    }
-    if (!any) {
-        SimEvent e = eventOf(SimEventKind::Ignore, step, x);
-        e.message = project.messageName(d.message);
-        e.state = x.state;
-        sink.event(e);
-        return;
-    }
-    // Remember the arrival; a newer one of the same number and parameter replaces the older.
-    ++arrivalOrder;
-    auto same = std::find_if(x.arrivals.begin(), x.arrivals.end(), [&](const Arrival& a) {
-        return a.message == d.message && a.parameter == d.parameter;
-    });
-    if (same != x.arrivals.end()) {
-        same->degree = d.degree;
-        same->order = arrivalOrder;
-    } else {
-        x.arrivals.push_back({d.message, d.parameter, d.degree, arrivalOrder});
-    }
 
+    // The delivery counts as the newest arrival while the candidates are weighed; it is put
+    // among the remembered ones only when none fires (a firing forgets them all anyway).
     enum class Check { None, Wait, Below, Predicate };
     Check firstFailure = Check::None;
     double firstDegree = 0;
     int firstPredicate = -1;
-    for (int index : *list) {
-        const SimTransition& t = type.transitions[static_cast<std::size_t>(index)];
+    bool any = false;
+    for (std::size_t k = 0; list && k < list->size(); ++k) {
+        const SimTransition& t = type.transitions[static_cast<std::size_t>((*list)[k])];
         if (!isCandidate(t, d.message, d.parameter)) {
             continue;
         }
+        any = true;
         bool missing = false;
         double degree = 0;
         entryDegrees.clear();
         for (const SimEntry& e : t.inputs) {
-            const Arrival* newest = nullptr;
-            for (const Arrival& a : x.arrivals) {
-                if (a.message == e.message && (e.parameter == 0 || e.parameter == a.parameter) &&
-                    (!newest || a.order > newest->order)) {
-                    newest = &a;
+            double arrived = 0;
+            if (e.message == d.message && (e.parameter == 0 || e.parameter == d.parameter)) {
+                arrived = d.degree;
+            } else {
+                const Arrival* newest = nullptr;
+                for (const Arrival& a : x.arrivals) {
+                    if (a.message == e.message &&
+                        (e.parameter == 0 || e.parameter == a.parameter) &&
+                        (!newest || a.order > newest->order)) {
+                        newest = &a;
+                    }
                 }
+                if (!newest) {
+                    missing = true;
+                    break;
+                }
+                arrived = newest->degree;
             }
-            if (!newest) {
-                missing = true;
-                break;
-            }
-            const double entryDegree = std::min(newest->degree, e.fuzzy);
+            const double entryDegree = std::min(arrived, e.fuzzy);
             degree = entryDegrees.empty() ? entryDegree : std::min(degree, entryDegree);
             entryDegrees.push_back(entryDegree);
         }
@@ -428,7 +420,25 @@ void SimEngine::deliver(int step, const Delivery& d) {
             firstPredicate = falsePredicate;
         }
     }
-    SimEvent e = eventOf(SimEventKind::Wait, step, x);
+    if (!any) {
+        SimEvent& e = eventOf(SimEventKind::Ignore, step, x);
+        e.message = project.messageName(d.message);
+        e.state = x.state;
+        sink.event(e);
+        return;
+    }
+    // Remember the arrival; a newer one of the same number and parameter replaces the older.
+    ++arrivalOrder;
+    auto same = std::find_if(x.arrivals.begin(), x.arrivals.end(), [&](const Arrival& a) {
+        return a.message == d.message && a.parameter == d.parameter;
+    });
+    if (same != x.arrivals.end()) {
+        same->degree = d.degree;
+        same->order = arrivalOrder;
+    } else {
+        x.arrivals.push_back({d.message, d.parameter, d.degree, arrivalOrder});
+    }
+    SimEvent& e = eventOf(SimEventKind::Wait, step, x);
     e.message = project.messageName(d.message);
     if (firstFailure == Check::Wait) {
         e.state = x.state;
@@ -445,7 +455,7 @@ void SimEngine::deliver(int step, const Delivery& d) {
 
 void SimEngine::fire(int step, int instance, const SimTransition& t, int message, double degree) {
     Instance& x = instances[static_cast<std::size_t>(instance)];
-    SimEvent e = eventOf(SimEventKind::Fire, step, x);
+    SimEvent& e = eventOf(SimEventKind::Fire, step, x);
     e.from = x.state;
     e.to = t.to;
     e.transition = t.ordinal;
@@ -458,7 +468,7 @@ void SimEngine::fire(int step, int instance, const SimTransition& t, int message
     x.arrivals.clear();
 
     for (const SimAction& a : t.actions) {
-        SimEvent action = eventOf(SimEventKind::Action, step, x);
+        SimEvent& action = eventOf(SimEventKind::Action, step, x);
         action.name = a.name;
         action.file = a.file;
         action.params = a.parameters;
@@ -529,7 +539,7 @@ void SimEngine::sendOutput(int step, int sender, const SimOutput& out, double de
                              instances[static_cast<std::size_t>(r)].id});
     }
     const Instance& x = instances[static_cast<std::size_t>(sender)];
-    SimEvent e = eventOf(SimEventKind::Send, step, x);
+    SimEvent& e = eventOf(SimEventKind::Send, step, x);
     e.message = project.messageName(out.message);
     e.code = out.code;
     e.receivers = receivers;
@@ -537,8 +547,8 @@ void SimEngine::sendOutput(int step, int sender, const SimOutput& out, double de
     e.parameter = project.parameterText(parameter);
     sink.event(e);
     if (receiverIndexes.empty()) {
-        SimEvent none = eventOf(SimEventKind::Undeliverable, step, x);
-        none.message = e.message;
+        SimEvent& none = eventOf(SimEventKind::Undeliverable, step, x);
+        none.message = project.messageName(out.message);
         sink.event(none);
         return;
     }

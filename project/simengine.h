@@ -70,7 +70,7 @@ private:
     bool hasCandidate(const Instance& x, int message, int parameter) const;
     bool isCandidate(const SimTransition& t, int message, int parameter) const;
     long long nextFreeId() const;
-    SimEvent eventOf(SimEventKind kind, int step, const Instance& x) const;
+    SimEvent& eventOf(SimEventKind kind, int step, const Instance& x);
     bool fail(int step, const std::string& text);
     std::string where(int line) const;
     void finish();
@@ -80,6 +80,10 @@ private:
     std::string fileName;
     std::vector<Instance> instances;  // ascending id: new ones always get the highest
     std::unordered_map<std::string, int> byUpperName;  // the lowest id of each name
+    // Instance indexes of the ids up to smallIdLimit (the usual ones), -1 for none; larger
+    // ids are searched for.
+    static constexpr long long smallIdLimit = 1 << 16;
+    std::vector<int> indexBySmallId;
     std::vector<signed char> assumed;  // per predicate: -1 not assumed (true), 0 false, 1 true
     std::vector<std::vector<char>> fired;
     std::vector<Delivery> queue;
@@ -91,6 +95,7 @@ private:
     std::vector<double> entryDegrees;
     std::vector<int> receiverIndexes;
     std::vector<SimReceiver> receivers;
+    SimEvent current;
 };
 
 }  // namespace tarvel::sim

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
 
@@ -17,6 +18,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The editor as it starts for a new user: its View options at their defaults, whatever the
+    // settings of the one who renders the picture.
+    QTemporaryDir configHome;
+    qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
     QApplication app(argc, argv);
     // The file dialog answers with the diagram, as a user picking it would.
     tarvel::ScriptedPrompts answers;

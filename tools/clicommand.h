@@ -32,6 +32,7 @@ int runListing(const std::vector<std::string>& args);
 int runExport(const std::vector<std::string>& args);
 int runCheck(const std::vector<std::string>& args);
 int runSimulate(const std::vector<std::string>& args);
+int runRender(const std::vector<std::string>& args);
 
 // Runs the command line; the result is the process's exit status.
 int runCommandLine(int argc, char** argv);

@@ -2,6 +2,8 @@
 #include <string>
 
 #include "model/hooks.h"
+#include "project/paths.h"
+#include "tarvel/version.h"
 #include "tools/clicommand.h"
 
 namespace tarvel::cli {
@@ -43,6 +45,12 @@ const CliCommand table[] = {
      "(docs/simulation.md). Exit status 0 when the run ended normally, 1 on an error (its\n"
      "text also on stderr), 2 for a wrong command line.\n",
      0, 2, runSimulate},
+    {"render", "FILE.gra OUT.svg|png|pdf [--scale N]", "draw the diagram as a picture",
+     "Draws the diagram as the editor does (arrowheads, transition labels, smooth lines)\n"
+     "into OUT, by its extension: SVG, PNG (--scale N: N pixels a diagram unit, 1 to 8) or\n"
+     "PDF (one page, fitted). Runs without a display. Exit status 1 when FILE.gra cannot\n"
+     "be opened or OUT written, 2 for a wrong command line.\n",
+     2, 4, runRender},
 };
 // clang-format on
 
@@ -50,6 +58,7 @@ void printOverview(std::FILE* out) {
     std::fputs(
         "Usage: tarvel-cli COMMAND ARGUMENTS...\n"
         "       tarvel-cli COMMAND --help\n"
+        "       tarvel-cli --version\n"
         "Commands:\n",
         out);
     for (const CliCommand& c : table) {
@@ -70,8 +79,9 @@ bool isHelp(std::string_view arg) {
     return arg == "--help" || arg == "-h";
 }
 
+// The archive's texts are Latin-1 like the diagram they name; stderr shows UTF-8.
 void reportToStderr(const std::string& text) {
-    std::fprintf(stderr, "ERROR!: %s\n", text.c_str());
+    std::fprintf(stderr, "ERROR!: %s\n", latin1ToUtf8(text).c_str());
 }
 
 }  // namespace
@@ -89,6 +99,10 @@ int runCommandLine(int argc, char** argv) {
     std::string_view name = argv[1];
     if (isHelp(name)) {
         printOverview(stdout);
+        return 0;
+    }
+    if (name == "--version") {
+        std::printf("tarvel-cli %s\n", TARVEL_VERSION);
         return 0;
     }
     for (const CliCommand& c : table) {

@@ -4,6 +4,7 @@
 
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QWidget>
 #include <filesystem>
 #include <string>
@@ -95,6 +96,28 @@ TEST_F(Compile, UseOldWithoutChangesHandsOverInTheICManagerDirectory) {
               std::filesystem::canonical(dir.path()).string() + "\n[ic.dat]\n");
 }
 
+// IC_Manager is a stored text (Latin-1); the directory on disk has the UTF-8 name.
+TEST_F(Compile, ICManagerDirectoryOutsideAsciiIsTheDirectoryOfThatName) {
+    const std::string dirName = "gr\xC3\xBCn";
+    writeFile("tvl.ini", "[Simulation]\r\nIC_Manager=gr\xFCn\\aic\r\n");
+    writeFile(dirName + "/ic.dat", icDat);
+    projecttest::writeScript(dir.file(dirName + "/icc.pif"),
+                             "{ pwd; for a in \"$@\"; do echo \"[$a]\"; done; } > icc.tmp\n"
+                             "mv icc.tmp icc.log\n");
+    QString shown;
+    EXPECT_EQ(compile([&](CompileInputDlg& d, QPlainTextEdit& text) {
+                  shown = text.toPlainText();
+                  press(d, "useold");
+              }),
+              1);
+    EXPECT_EQ(shown, "// head\n$MESSAGE\nOPEN/0\n%\n");
+    EXPECT_EQ(boxes(), std::vector<std::string>{"Notice|Please exit Windows, and compile it!\n"
+                                                "The directory is:gr\xC3\xBCn"});
+    ASSERT_TRUE(projecttest::waitForFile(dirName + "/icc.log"));
+    EXPECT_EQ(readFile(dirName + "/icc.log"),
+              std::filesystem::canonical(dirName).string() + "\n[ic.dat]\n");
+}
+
 TEST_F(Compile, UseOldAfterChangesAsksAndActsOnTheAnswer) {
     const struct {
         const char* name;
@@ -167,4 +190,100 @@ TEST_F(Compile, WorksInTheDirectoryOfTheICManager) {
     ASSERT_TRUE(projecttest::waitForFile("ic/icc.log"));
     EXPECT_EQ(readFile("ic/icc.log"),
               std::filesystem::canonical(dir.file("ic")).string() + "\n[ic.dat]\n");
+}
+
+namespace {
+
+// An ic.dat of several portions with lines ending in CR LF, except that a CR LF is cut by the
+// end of the first portion and a lone CR ends the second.
+std::string largeIcDat() {
+    const std::size_t first = CompileInputDlg::firstPortion;
+    const std::size_t second = first + CompileInputDlg::laterPortion;
+    std::string bytes;
+    for (int i = 0; bytes.size() < second + 3 * CompileInputDlg::laterPortion; ++i) {
+        if (bytes.size() + 40 > first && bytes.size() < first) {
+            bytes.resize(first - 1, 'a');
+            bytes += "\r\n";
+        } else if (bytes.size() + 40 > second && bytes.size() < second) {
+            bytes.resize(second - 1, 'b');
+            bytes += "\rb\r\n";
+        }
+        bytes += "MSG" + std::to_string(i) + "/" + std::to_string(i % 977) + "\r\n";
+    }
+    return bytes;
+}
+
+// What the review shows of it: LF line ends; the text area takes a lone CR for one too.
+std::string shownOf(const std::string& bytes) {
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '\r') {
+            out += bytes[i];
+        } else if (i + 1 == bytes.size() || bytes[i + 1] != '\n') {
+            out += '\n';
+        }
+    }
+    return out;
+}
+
+// What save writes of it: every line ending in CR LF.
+std::string savedOf(const std::string& bytes) {
+    std::string out;
+    for (char c : shownOf(bytes)) {
+        out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(Compile, ALargeIcDatShowsItsFirstPartAtOnceAndCancelWorksWhileTheRestIsRead) {
+    const std::string bytes = largeIcDat();
+    writeFile("ic.dat", bytes);
+    bool reading = false, readOnly = false;
+    std::size_t shown = 0;
+    EXPECT_EQ(compile([&](CompileInputDlg& d, QPlainTextEdit& text) {
+                  reading = d.reading();
+                  readOnly = text.isReadOnly();
+                  shown = static_cast<std::size_t>(text.toPlainText().size());
+                  press(d, "cancel");
+              }),
+              0);
+    EXPECT_TRUE(reading);
+    EXPECT_TRUE(readOnly);  // nothing to edit before the whole file is in
+    EXPECT_GE(shown, shownOf(bytes.substr(0, CompileInputDlg::firstPortion)).size() - 1);
+    EXPECT_LT(shown, shownOf(bytes).size());
+    EXPECT_TRUE(projecttest::sameBytes(bytes, readFile("ic.dat")));
+}
+
+TEST_F(Compile, ALargeIcDatArrivesWholeAndEditableWhileTheReviewRuns) {
+    const std::string bytes = largeIcDat();
+    writeFile("ic.dat", bytes);
+    std::string shown;
+    bool editable = false, modified = true;
+    EXPECT_EQ(compile([&](CompileInputDlg& d, QPlainTextEdit& text) {
+                  QTRY_VERIFY_WITH_TIMEOUT(!d.reading(), 20000);
+                  shown = text.toPlainText().toStdString();
+                  editable = !text.isReadOnly();
+                  modified = text.document()->isModified();
+                  press(d, "useold");
+              }),
+              1);
+    EXPECT_TRUE(shown == shownOf(bytes)) << shown.size() << " of " << shownOf(bytes).size();
+    EXPECT_TRUE(editable);
+    EXPECT_FALSE(modified);
+}
+
+TEST_F(Compile, SaveWhileTheReviewIsStillReadingWritesTheWholeFile) {
+    const std::string bytes = largeIcDat();
+    writeFile("ic.dat", bytes);
+    bool reading = false;
+    EXPECT_EQ(compile([&](CompileInputDlg& d, QPlainTextEdit&) {
+                  reading = d.reading();
+                  press(d, "save");
+              }),
+              1);
+    EXPECT_TRUE(reading);
+    // Every line, also those read after the press; CR LF line ends throughout.
+    EXPECT_TRUE(projecttest::sameBytes(savedOf(bytes), readFile("ic.dat")));
 }

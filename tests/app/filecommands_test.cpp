@@ -2,6 +2,7 @@
 // flag and the working directory, answered by the scripted prompts.
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QSignalSpy>
 #include <filesystem>
 
@@ -27,12 +28,12 @@ protected:
         prompts.records.clear();
     }
     void edit() {
-        model().addState(
-            std::make_unique<State>(static_cast<int16_t>(model().states.size()), 50, 50));
-        modifiedFlag = 1;
+        view->canvas->document().addState(static_cast<int16_t>(model().states.size()), {50, 50});
     }
     std::string title() const { return view->windowTitle().toStdString(); }
     static std::string titleFor(const std::string& p) { return "Tarvel - [ " + p + " ]"; }
+    // While the modified flag is 1 the title ends in " *".
+    static std::string modifiedTitleFor(const std::string& p) { return titleFor(p) + " *"; }
     static bool exists(const std::string& p) { return std::filesystem::exists(p); }
     static std::string read(const std::string& p) {
         QFile f(QString::fromStdString(p));
@@ -76,6 +77,33 @@ TEST_F(FileCommands, NewNamesAnEmptyDiagramWithoutWritingIt) {
     EXPECT_EQ(prompts.records.back().caption, "IC Type File Save As");
 }
 
+TEST_F(FileCommands, CommandsThatNameAFileToWriteUseTheSaveForm) {
+    // The save form asks before it names a file that exists; the open form never does.
+    const struct {
+        const char* command;
+        bool named;  // the diagram has a name before the command
+        const char* title;
+        tarvel::FileForm form;
+    } cases[] = {
+        {"menuNew", false, "IC TYPE File New", tarvel::FileForm::Save},
+        {"menuSave", false, "IC Type File Save As", tarvel::FileForm::Save},
+        {"menuSaveAs", true, "IC Type File Save As", tarvel::FileForm::Save},
+        {"menuOpen", true, "ICT File Open", tarvel::FileForm::Open},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        model().removeAll();
+        model().setFileName(c.named ? path("named.gra") : "");
+        modifiedFlag = 0;
+        prompts.records.clear();
+        run(c.command);  // the dialog is cancelled
+        ASSERT_EQ(prompts.records.size(), 1u);
+        EXPECT_EQ(prompts.records[0].kind, "file");
+        EXPECT_EQ(prompts.records[0].caption, c.title);
+        EXPECT_EQ(prompts.records[0].form, c.form);
+    }
+}
+
 TEST_F(FileCommands, CancelledFileDialogChangesNothing) {
     namedAndModified(path("door.gra"));
     for (const char* command : {"menuNew", "menuOpen", "menuSaveAs"}) {
@@ -83,7 +111,7 @@ TEST_F(FileCommands, CancelledFileDialogChangesNothing) {
         run(command);  // the file dialog is cancelled
         EXPECT_EQ(model().getFileName(), path("door.gra")) << command;
         EXPECT_EQ(model().states.size(), 1u) << command;
-        EXPECT_EQ(title(), titleFor(path("door.gra"))) << command;
+        EXPECT_EQ(title(), modifiedTitleFor(path("door.gra"))) << command;
         EXPECT_EQ(lastDir, "/somewhere") << command;
         EXPECT_EQ(modifiedFlag, 1) << command;
     }
@@ -142,7 +170,7 @@ TEST_F(FileCommands, CancelInOpensPromptStillMovesLastDir) {
     EXPECT_EQ(prompts.records[0].caption, "ICT File Open");
     EXPECT_EQ(model().getFileName(), path("door.gra"));
     EXPECT_EQ(model().states.size(), 1u);
-    EXPECT_EQ(title(), titleFor(path("door.gra")));
+    EXPECT_EQ(title(), modifiedTitleFor(path("door.gra")));
     EXPECT_EQ(modifiedFlag, 1);
     EXPECT_EQ(lastDir, path("other"));
 }
@@ -280,6 +308,33 @@ TEST_F(FileCommands, OpenReadsWhatSaveWrote) {
     EXPECT_EQ(title(), titleFor(path("door.gra")));
 }
 
+// A path from the file dialog stays in the file system's encoding: a folder named in Cyrillic
+// and a file named in CJK open and save, and the title and status show their characters.
+TEST_F(FileCommands, PathsOutsideLatinOneOpenAndSaveAndShowTheirCharacters) {
+    const QString folder = QString::fromUtf8("\u043f\u0430\u043f\u043a\u0430");
+    const QString name = QString::fromUtf8("\u9580.gra");
+    const std::string dir = path(folder.toStdString().c_str());
+    std::filesystem::create_directory(dir);
+    const std::string file = dir + "/" + name.toStdString();
+    namedAndModified(file);
+    // Open another file; Yes in the save prompt saves this one.
+    prompts.files.push_back(path("other.gra"));
+    prompts.answers = {Answer::Yes};
+    run("menuOpen");
+    const auto* statusField = view->findChild<QLabel*>("statusField");
+    ASSERT_NE(statusField, nullptr);
+    EXPECT_EQ(statusField->text(), "Saving File " + QString::fromUtf8(file.c_str()) + " ...");
+    EXPECT_TRUE(exists(file));
+
+    prompts.files.push_back(file);
+    run("menuOpen");
+    EXPECT_EQ(model().states.size(), 1u);
+    EXPECT_EQ(view->windowTitle(), "Tarvel - [ " + QString::fromUtf8(file.c_str()) + " ]");
+    for (const auto& r : prompts.records) {
+        EXPECT_NE(r.kind, "message") << r.text;
+    }
+}
+
 TEST_F(FileCommands, WorkingDirectoryIsTheSameAfterEveryCommand) {
     // A directory deeper than the old 198-character limit.
     std::string deep = dir.path().toStdString();
@@ -298,7 +353,7 @@ TEST_F(FileCommands, WorkingDirectoryIsTheSameAfterEveryCommand) {
         EXPECT_EQ(std::filesystem::current_path().string(), deep) << command;
     }
     EXPECT_TRUE(exists(file));
-    EXPECT_EQ(title(), titleFor(file));
+    EXPECT_EQ(title(), modifiedTitleFor(file));  // Exit was declined after an edit
     EXPECT_EQ(lastDir, deep);
     std::filesystem::current_path(before);
 }

@@ -10,6 +10,8 @@
 #include <QToolButton>
 
 #include "mainwindowfixture.h"
+#include "model/classtable.h"
+#include "model/modeltestsupport.h"
 #include "platform/modal.h"
 
 namespace {
@@ -49,7 +51,7 @@ TEST_F(MainWindow, StartState) {
     EXPECT_EQ(mainView, view.get());
     EXPECT_EQ(view->windowTitle(), "Tarvel");
     EXPECT_EQ(status(), "Status Bar: Ready  ");
-    EXPECT_EQ(view->editMode, 0);
+    EXPECT_EQ(static_cast<int>(view->editMode), 0);
     EXPECT_EQ(view->turningPoints, 0);
     EXPECT_FLOAT_EQ(view->zoom, 1.0f);
     EXPECT_EQ(view->editButtonCount, 10);
@@ -145,7 +147,7 @@ TEST_F(MainWindow, ModeCommandsStoreTheirNumber) {
         ASSERT_NE(a, nullptr);
         view->showStatus("before");
         a->trigger();
-        EXPECT_EQ(view->editMode, c.mode);
+        EXPECT_EQ(static_cast<int>(view->editMode), c.mode);
         EXPECT_EQ(view->turningPoints, c.turningPoints);
         EXPECT_EQ(view->getTurningPoints(), c.turningPoints);
         EXPECT_EQ(status(), c.status ? c.status : "before");
@@ -161,7 +163,7 @@ TEST_F(MainWindow, ZoomStaysWithinItsTenSteps) {
     for (float expected : in) {
         button("ZoomI")->trigger();
         EXPECT_FLOAT_EQ(view->zoom, expected);
-        EXPECT_EQ(view->editMode, 6);
+        EXPECT_EQ(static_cast<int>(view->editMode), 6);
     }
     for (int i = 0; i < 5; ++i) {
         button("ZoomO")->trigger();
@@ -171,7 +173,7 @@ TEST_F(MainWindow, ZoomStaysWithinItsTenSteps) {
     for (float expected : out) {
         button("ZoomO")->trigger();
         EXPECT_FLOAT_EQ(view->zoom, expected);
-        EXPECT_EQ(view->editMode, 7);
+        EXPECT_EQ(static_cast<int>(view->editMode), 7);
     }
     // Many round trips never drift off the steps.
     for (int i = 0; i < 200; ++i) {
@@ -314,3 +316,35 @@ TEST(MainWindowWithoutResources, MissingResourceFileLeavesAnEmptyWindow) {
 }
 
 }  // namespace
+
+// Once the main window exists, every class of the application is in the class table with its
+// base; none of them may be named in a diagram file.
+TEST_F(MainWindow, EveryClassIsRegisteredAndNoneIsReadFromAFile) {
+    const struct {
+        const char* name;
+        const char* base;
+    } rows[] = {
+        {"IctView", "QMainWindow"},     {"WorkView", "QAbstractScrollArea"},
+        {"SInfoDlg", "QDialog"},        {"TextBrowse", "QDialog"},
+        {"STDlg", "QDialog"},           {"InMessDlg", "QDialog"},
+        {"OutMessDlg", "QDialog"},      {"InMsTbl", "QAbstractTableModel"},
+        {"InMsgView", "QDialog"},       {"CompileInputDlg", "QDialog"},
+        {"SimulationSetup", "QDialog"}, {"ProjectFileDlg", "QDialog"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const ClassEntry* entry = ClassTable::find(row.name);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->base, row.base);
+        EXPECT_FALSE(entry->readable());
+
+        modeltest::ArchiveMessages messages;
+        IctModel model;
+        model.loadFromBytes("1\r\nAc" + std::string(row.name) + "\r\no1\r\n2\r\n3\r\n");
+        EXPECT_EQ(messages.texts(),
+                  std::vector<std::string>{"VArchiver: The class " + std::string(row.name) +
+                                           " is unknown."});
+        ASSERT_EQ(model.states.size(), 1u);
+        EXPECT_EQ(model.states[0]->stateId, 0);  // the record's fields were not read
+    }
+}

@@ -1,5 +1,6 @@
 // The program launcher: words, where the program is found, and no shell in between.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <filesystem>
 #include <string>
@@ -73,4 +74,34 @@ TEST(Launcher, FailedStartsAnswerFalse) {
     EXPECT_FALSE(tarvel::startCommand("./missing a b", dir.path(), dir.path()));
     EXPECT_FALSE(tarvel::startCommand("./notexec", dir.path(), dir.path()));
     EXPECT_FALSE(tarvel::startCommand("./icm", dir.file("no-such-dir"), dir.path()));
+}
+
+// A group that ignores the request to terminate is killed after the grace time; the program
+// runs in a group of its own, with the file-size signal at its default again.
+TEST(Launcher, AStartedGroupIsStoppedWholeAlsoWhenItIgnoresTermination) {
+    TempWorkDir dir;
+    writeScript(dir.file("icm"),
+                "grep SigIgn /proc/$$/status > ignored\n"
+                "trap '' TERM\n"
+                "sleep 30 & echo $! > child\n"
+                "echo $(ps -o pgid= $$) > group\n"
+                "wait\n");
+    EXPECT_EQ(tarvel::startCommandGroup("./missing", dir.path(), dir.path()), 0);
+    EXPECT_EQ(tarvel::startCommandGroup("./icm", dir.file("no-such-dir"), dir.path()), 0);
+    const long pid = tarvel::startCommandGroup("./icm", dir.path(), dir.path());
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(waitForFile(dir.file("group")));
+    ASSERT_TRUE(waitForFile(dir.file("child")));
+    EXPECT_EQ(std::stol(readFile(dir.file("group"))), pid);  // the leader of its own group
+    const unsigned long long ignored =
+        std::stoull(readFile(dir.file("ignored")).substr(7), nullptr, 16);
+    EXPECT_EQ((ignored >> (SIGXFSZ - 1)) & 1, 0u);
+    EXPECT_TRUE(tarvel::commandGroupRunning(pid));
+
+    tarvel::stopCommandGroup(pid, 200);
+    EXPECT_FALSE(tarvel::commandGroupRunning(pid));
+    const std::string child = "/proc/" + std::to_string(std::stol(readFile(dir.file("child"))));
+    const std::string stat = readFile(child + "/stat");
+    // Gone, or ended and waiting for its new parent to reap it.
+    EXPECT_TRUE(stat.empty() || stat.find(") Z ") != std::string::npos) << stat;
 }

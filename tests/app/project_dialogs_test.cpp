@@ -154,6 +154,26 @@ TEST_F(ProjectDialogs, AddTakesTextAsTypedUnlessOnlyBlanks) {
     EXPECT_EQ(readFile("proj.ini"), "[Files]\r\nFile_List= door.gra  lamp.gra\r\n");
 }
 
+// An entry is stored as Latin-1: a character it holds is taken, one it cannot hold is refused
+// with a box and stays in the field.
+TEST_F(ProjectDialogs, AddTakesLatinOneNamesAndRefusesOthers) {
+    ProjectFileDlg dialog(nullptr);
+    const QString cyrillic = QString::fromUtf8("\u0444\u0430\u0439\u043b.gra");
+    QString keptInEdit;
+    EXPECT_TRUE(run<ProjectFileDlg>(dialog, [&](ProjectFileDlg& d) {
+        addEntry(d, QString::fromUtf8("t\u00fcr.gra"));
+        addEntry(d, cyrillic);
+        keptInEdit = find<QLineEdit>(d, "NameEdit")->text();
+        EXPECT_EQ(entries(d), QStringList{QString::fromUtf8("t\u00fcr.gra")});
+        find<QPushButton>(d, "OkBtn")->click();
+    }));
+    EXPECT_EQ(keptInEdit, cyrillic);
+    EXPECT_EQ(prompts.shown(),
+              std::vector<std::string>{"Error|The text holds characters that cannot be stored "
+                                       "(only Latin-1 characters can)."});
+    EXPECT_EQ(readFile("proj.ini"), "[Files]\r\nFile_List= t\xFCr.gra\r\n");
+}
+
 TEST_F(ProjectDialogs, RemoveSelectsTheEntryNowAtItsPlace) {
     writeFile("proj.ini", "[Files]\r\nFile_List= a.gra b.gra c.gra\r\n");
     ProjectFileDlg dialog(nullptr);

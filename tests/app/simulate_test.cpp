@@ -2,11 +2,15 @@
 // for "_end" with the application usable, Cancel, and the output in the text browser.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/stat.h>
 #include <QApplication>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -120,6 +124,18 @@ TEST_F(Simulate, ProgramWithDirectoryIsFoundFromTheCallerAndRunsInItsDirectory) 
     EXPECT_EQ(std::filesystem::current_path(), before);
 }
 
+// The settings are stored texts (Latin-1): the program and its arguments reach the system as
+// UTF-8 names.
+TEST_F(Simulate, SettingsOutsideAsciiNameTheFilesOfThisSystem) {
+    writeFile("tvl.ini", "[Simulation]\r\nIC_Manager=gr\xFCn\\aic\r\nMessage_File=m\xFCsg.in\r\n");
+    writeScript("gr\xC3\xBCn/aic", icManager);
+    EXPECT_EQ(simulate(), 1);
+    EXPECT_TRUE(prompts.records.empty());
+    EXPECT_EQ(readFile("gr\xC3\xBCn/args.log"),
+              canonical("gr\xC3\xBCn") + "\n[m\xC3\xBCsg.in]\n[tmpfile]\n");
+    EXPECT_EQ(browsers, 1);
+}
+
 TEST_F(Simulate, FailingStartShowsTheErrorAndNothingElse) {
     writeFile("tvl.ini", "[Simulation]\r\nIC_Manager=.\\no-such-manager\r\n");
     writeFile("notexec", "#!/bin/sh\n");
@@ -127,8 +143,14 @@ TEST_F(Simulate, FailingStartShowsTheErrorAndNothingElse) {
     EXPECT_EQ(simulate(), 0);
     writeFile("tvl.ini", "[Simulation]\r\nIC_Manager=.\\notexec\r\n");
     EXPECT_EQ(simulate(), 0);
-    EXPECT_EQ(boxes(), (std::vector<std::string>{"Error|Error execute the command!",
-                                                 "Error|Error execute the command!"}));
+    // The Part's text, and under it what could not be started where.
+    const std::string here = canonical(dir.path());
+    EXPECT_EQ(boxes(),
+              (std::vector<std::string>{
+                  "Error|Error execute the command!\nCould not start .\\no-such-manager in " +
+                      here + ". Project > Simulation Options sets the IC manager.",
+                  "Error|Error execute the command!\nCould not start .\\notexec in " + here +
+                      ". Project > Simulation Options sets the IC manager."}));
     EXPECT_EQ(browsers, 0);
     EXPECT_EQ(progressWindow(), nullptr);
     EXPECT_EQ(std::filesystem::current_path(), before);
@@ -163,5 +185,96 @@ TEST_F(Simulate, StaleMarkerThatCannotBeDeletedIsReportedBeforeAnythingStarts) {
     EXPECT_EQ(boxes(), std::vector<std::string>{"Error|Cannot delete the file " +
                                                 canonical(dir.path()) + "/_end."});
     EXPECT_FALSE(exists("args.log"));
+    EXPECT_EQ(browsers, 0);
+}
+
+TEST_F(Simulate, ASettingsFileThatCannotBeReadStopsSimulateAndCompile) {
+    writeScript("aic", icManager);
+    writeScript("icc.pif", "touch icc.log\n");
+    ASSERT_EQ(::mkfifo("tvl.ini", 0666), 0);  // unreadable for root too
+    EXPECT_EQ(simulate(), 0);
+    EXPECT_EQ(runCompileCommand(window), 0);
+    const std::string why = "Error|Cannot read the file ./tvl.ini: not a regular file.";
+    EXPECT_EQ(boxes(), (std::vector<std::string>{why, why}));
+    EXPECT_FALSE(exists("args.log"));
+    EXPECT_FALSE(exists("icc.log"));
+    EXPECT_EQ(browsers, 0);
+}
+
+TEST_F(Simulate, AnICManagerPathWithABlankRunsWhenQuoted) {
+    writeScript("my dir/aic", icManager);
+    // Quoted, the program is the whole path and the directory loses the quotes; plain, the
+    // blank ends the program's name, and the box says what could not be started where.
+    writeFile("tvl.ini", "[Simulation]\r\nIC_Manager=\"my dir\\aic\"\r\n");
+    EXPECT_EQ(simulate(), 1);
+    EXPECT_TRUE(prompts.records.empty());
+    EXPECT_EQ(readFile("my dir/args.log"), canonical("my dir") + "\n[./msg.in]\n[tmpfile]\n");
+    EXPECT_EQ(shown, "new output of ./msg.in\n");
+
+    writeFile("tvl.ini", "[Simulation]\r\nIC_Manager=my dir\\aic\r\n");
+    EXPECT_EQ(simulate(), 0);
+    EXPECT_EQ(boxes(),
+              std::vector<std::string>{"Error|Error execute the command!\nCould not start my in " +
+                                       canonical("my dir") +
+                                       ". Project > Simulation Options sets the IC manager."});
+}
+
+// Cancel stops the IC manager with everything it started, so a cancelled run can write nothing
+// more: its late "_end" would end the next run's wait early and show its output there.
+TEST_F(Simulate, CancelStopsTheICManagerAndTheNextRunShowsItsOwnOutput) {
+    writeScript("aic",
+                "n=$(cat runs 2>/dev/null || echo 0); n=$((n+1)); echo $n > runs\n"
+                "if [ $n = 1 ]; then\n"
+                "  sleep 25 & echo $! > sleeper; echo $$ > manager; wait\n"
+                "  echo \"output of the cancelled run\" > tmpfile; touch _end; exit\n"
+                "fi\n"
+                "sleep 0.3; echo \"output of run $n\" > tmpfile; touch _end\n");
+    // Running: there and not a zombie (an ended child waits for its new parent to reap it).
+    auto running = [](const std::string& pidFile) {
+        const std::string pid = readFile(pidFile);
+        if (pid.empty() || ::kill(std::stoi(pid), 0) != 0) {
+            return false;
+        }
+        const std::string stat = readFile("/proc/" + std::to_string(std::stoi(pid)) + "/stat");
+        const std::size_t close = stat.rfind(')');
+        return close == std::string::npos || stat.compare(close + 2, 1, "Z") != 0;
+    };
+    bool started = false;
+    EXPECT_EQ(simulate([&] {
+                  // Cancel once the manager and its child run.
+                  for (int i = 0; i < 200 && !(exists("sleeper") && exists("manager")); ++i) {
+                      QTest::qWait(10);
+                  }
+                  started = running("manager") && running("sleeper");
+                  QProgressDialog* p = progressWindow();
+                  ASSERT_NE(p, nullptr);
+                  p->findChild<QPushButton*>()->click();
+              }),
+              0);
+    EXPECT_TRUE(started);
+    EXPECT_FALSE(running("manager"));
+    EXPECT_FALSE(running("sleeper"));
+    EXPECT_EQ(status.back(), "Simulation cancelled: the IC manager was stopped.");
+    EXPECT_EQ(browsers, 0);
+
+    EXPECT_EQ(simulate(), 1);
+    EXPECT_EQ(shown, "output of run 2\n");
+}
+
+// Exit while simulate waits destroys the main window: the run is stopped the same way.
+TEST_F(Simulate, TheMainWindowGoingAwayStopsAWaitingRun) {
+    writeScript("aic", "echo $$ > manager; exec sleep 25\n");
+    auto* main = new QWidget;
+    window.widget = main;
+    QTimer::singleShot(100, [&] {
+        for (int i = 0; i < 200 && !exists("manager"); ++i) {
+            QTest::qWait(10);
+        }
+        delete main;
+    });
+    EXPECT_EQ(runSimulateCommand(window), 0);
+    const std::string pid = readFile("manager");
+    ASSERT_FALSE(pid.empty());
+    EXPECT_NE(::kill(std::stoi(pid), 0), 0);
     EXPECT_EQ(browsers, 0);
 }

@@ -115,7 +115,7 @@ TEST_F(DialogPictures, TheItemTableShowsItsRows) {
         EXPECT_TRUE(table->visualRect(table->model()->index(1, 1)).isValid());
         look(d, "InMsgView", {});
     });
-    InMsgView::open(nullptr, diagram.model, 0);
+    InMsgView::open(nullptr, diagram.model, ItemKind::InputMessages);
 }
 
 // The fullest table, at its last row, and a cell longer than its column.
@@ -136,7 +136,7 @@ TEST_F(DialogPictures, TheItemTableAtItsLastIndex) {
         table->scrollToTop();
         look(d, "InMsgViewLong", {});
     });
-    InMsgView::open(nullptr, diagram.model, 0);
+    InMsgView::open(nullptr, diagram.model, ItemKind::InputMessages);
 }
 
 }  // namespace

@@ -60,20 +60,23 @@ protected:
 
 TEST_F(ItemTable, DistinctNamesInConnectionAndTransitionOrderWithTheirFirstOtherInfo) {
     const struct {
-        int16_t kind;
+        ItemKind kind;
         QStringList names;
         QStringList otherInfo;
         QStringList headers;
     } cases[] = {
-        {0,
+        {ItemKind::InputMessages,
          {"m", "M", "n", "k"},
          {"0.50 a", "0.10 z", "1.00 ", "0.20 "},
          {"Input Message", "Other info"}},
-        {1, {"out"}, {"0 p"}, {"Output Message", "Other info"}},
-        {2, {"act", "act2"}, {"f.c x y", "g.c "}, {"Action Name", "File Name and ..."}},
+        {ItemKind::OutputMessages, {"out"}, {"0 p"}, {"Output Message", "Other info"}},
+        {ItemKind::Actions,
+         {"act", "act2"},
+         {"f.c x y", "g.c "},
+         {"Action Name", "File Name and ..."}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.kind);
+        SCOPED_TRACE(static_cast<int>(c.kind));
         InMsTbl table(diagram.model, c.kind);
         QAbstractItemModelTester tester(&table,
                                         QAbstractItemModelTester::FailureReportingMode::Fatal);
@@ -85,7 +88,7 @@ TEST_F(ItemTable, DistinctNamesInConnectionAndTransitionOrderWithTheirFirstOther
 }
 
 TEST_F(ItemTable, HeadersAndCellsAreAlignedAsDrawn) {
-    InMsTbl table(diagram.model, 0);
+    InMsTbl table(diagram.model, ItemKind::InputMessages);
     EXPECT_EQ(headers(table, Qt::Vertical),
               QStringList({"Index 1:   ", "Index 2:   ", "Index 3:   ", "Index 4:   "}));
     const auto alignment = [](const QVariant& v) { return v.value<Qt::Alignment>(); };
@@ -99,7 +102,7 @@ TEST_F(ItemTable, HeadersAndCellsAreAlignedAsDrawn) {
 }
 
 TEST_F(ItemTable, SizesFallBackToTheDefaultsAndOnlyExistingSectionsStoreOne) {
-    InMsTbl table(diagram.model, 2);
+    InMsTbl table(diagram.model, ItemKind::Actions);
     table.defaultColumnWidth = 80;
     table.defaultRowHeight = 15;
     EXPECT_EQ(table.columnWidth(1), 80);
@@ -135,7 +138,7 @@ TEST_F(ItemTable, WindowShowsAFreshTableForEveryKindWithTheSameTitle) {
                                                                                       ? "out"
                                                                                       : "act");
         });
-        EXPECT_EQ(InMsgView::open(nullptr, diagram.model, kind), 1);
+        EXPECT_EQ(InMsgView::open(nullptr, diagram.model, static_cast<ItemKind>(kind)), 1);
         EXPECT_EQ(script.opened, QStringList({"InMsgView"}));
     }
     EXPECT_EQ(modifiedFlag, 0);
@@ -151,7 +154,7 @@ void onTable(const IctModel& model, const std::function<void(QTableView&)>& act)
         QApplication::processEvents();
         act(table);
     });
-    InMsgView::open(nullptr, model, 0);
+    InMsgView::open(nullptr, model, ItemKind::InputMessages);
     EXPECT_EQ(script.opened, QStringList({"InMsgView"}));
 }
 
@@ -221,7 +224,7 @@ TEST_F(ItemTable, EmptyDiagramGivesHeadersWithoutRowsOrCurrentCell) {
         EXPECT_EQ(table.model()->headerData(0, Qt::Horizontal).toString(), "Output Message");
         EXPECT_FALSE(table.currentIndex().isValid());
     });
-    InMsgView::open(nullptr, empty, 1);
+    InMsgView::open(nullptr, empty, ItemKind::OutputMessages);
 }
 
 }  // namespace

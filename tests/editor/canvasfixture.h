@@ -58,6 +58,8 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
         ASSERT_NE(view->canvas, nullptr);
         canvas = view->canvas;
+        // The plain drawing; the tests of the View menu's options turn them on themselves.
+        canvas->setDrawOptions(DrawOptions{});
         model = canvas->getModel();
         prompts.files.push_back(dir.filePath("test.gra").toStdString());
         button("New")->trigger();

@@ -143,7 +143,7 @@ TEST_F(EditModes, NoModeAndZoomModesIgnoreTheMouse) {
         for (const char* b : c.buttons) {
             select(b);
         }
-        ASSERT_EQ(view->editMode, c.mode) << c.name;
+        ASSERT_EQ(static_cast<int>(view->editMode), c.mode) << c.name;
         ASSERT_FLOAT_EQ(view->zoom, 1.0f) << c.name;
         doubleClick(100, 100);
         click(300, 300);

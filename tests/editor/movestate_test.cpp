@@ -38,7 +38,7 @@ protected:
 
 TEST_F(MoveState, TheModeItsButtonAndItsStatus) {
     select("MoveS");
-    EXPECT_EQ(view->editMode, 9);
+    EXPECT_EQ(view->editMode, EditMode::MoveState);
     EXPECT_EQ(status(), "Move State: drag a state");
     EXPECT_TRUE(button("MoveS")->isChecked());
     select("State");

@@ -229,7 +229,7 @@ protected:
             itemTable();
         } else if (what < 14) {
             undoOrRedo();
-        } else if (what < 17 && view->editMode == 9) {
+        } else if (what < 17 && view->editMode == EditMode::MoveState) {
             arrowKeys();
         } else {
             mouse();
@@ -437,7 +437,7 @@ protected:
     // A pixel of the viewport: anywhere, or, more often, where the mode in force has something
     // to hit (rims to connect, discs to delete or open, markers of links).
     QPoint target() {
-        const int mode = view->editMode;
+        const int mode = static_cast<int>(view->editMode);
         const int rims = mode == 3 ? 70 : 15;
         const int discs = mode == 2 || mode == 5 || mode == 9 ? 55 : 10;
         const int markers = mode == 4 || mode == 8 ? 60 : 10;

@@ -12,6 +12,7 @@ public:
     EditMode editingMode() const override { return mode; }
     bool drawsTurningPoints() const override { return turningPoints; }
     float zoomFactor() const override { return zoom; }
+    void setZoomFactor(float z) override { zoom = z; }
     void showStatus(const std::string& text) override { statuses.push_back(text); }
     void openStateInfo(int16_t stateIndex) override { stateDialogs.push_back(stateIndex); }
     void openTransitions(int16_t connectionIndex) override {

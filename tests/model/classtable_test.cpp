@@ -10,13 +10,14 @@ TEST(ClassTable, HoldsTheModelClassesWithTheirBases) {
     struct Row {
         const char* name;
         const char* base;
-        bool creatable;
+        bool creatable;  // and so readable from a file
     };
     const Row rows[] = {{"State", "ArchiveObject", true},
                         {"Connection", "ArchiveObject", true},
                         {"OneTrans", "ArchiveObject", true},
                         {"ICObject", "ArchiveObject", true},
-                        {"IctModel", "", false}};
+                        {"IctModel", "", false},
+                        {"ArchiveObject", "", false}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const ClassEntry* entry = ClassTable::find(row.name);
@@ -24,6 +25,7 @@ TEST(ClassTable, HoldsTheModelClassesWithTheirBases) {
         EXPECT_EQ(entry->name, row.name);
         EXPECT_EQ(entry->base, row.base);
         EXPECT_EQ(entry->create != nullptr, row.creatable);
+        EXPECT_EQ(entry->readable(), row.creatable);
         if (entry->create) {
             std::unique_ptr<ArchiveObject> object = entry->create();
             EXPECT_EQ(&object->classOf(), entry);
@@ -43,6 +45,7 @@ TEST(ClassTable, RegisteringKeepsTheFirstEntryOfAName) {
     const ClassEntry& again = ClassTable::registerClass("TestDialogClass", "Other");
     EXPECT_EQ(&first, &again);
     EXPECT_EQ(again.base, "QDialog");
+    EXPECT_FALSE(again.readable());  // a dialog is never read from a file
     EXPECT_EQ(ClassTable::find("TestDialogClass"), &first);
     EXPECT_EQ(ClassTable::registerClass("State", "Nothing").base, "ArchiveObject");
 }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 
 #include "tests/model/modeltestsupport.h"
 
@@ -77,6 +78,14 @@ TEST_F(Cli, DumpEscapesBytesAsLatin1Characters) {
     EXPECT_NE(r.out.find("\"predicates\":[\"\xC3\xA9\xC3\xBF\\\"\\\\\\u0001\\t\\r\\n/~\\u007f\"]"),
               std::string::npos)
         << r.out;
+}
+
+// A class name from the file is Latin-1 like every stored text; stderr shows UTF-8.
+TEST_F(Cli, ArchiveMessagesShowTheCharactersOfTheName) {
+    std::ofstream(dir.path("accent.gra"), std::ios::binary) << "1\r\nAcSt\xe4te\r\no0\r\n";
+    CliRun r = run({"dump", dir.path("accent.gra")});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "ERROR!: VArchiver: The class St\xC3\xA4te is unknown.\n");
 }
 
 TEST_F(Cli, ArchiveMessagesGoToStderrAndTheLoadStillSucceeds) {

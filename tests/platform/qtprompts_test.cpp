@@ -51,11 +51,35 @@ TEST(ShownText, ShortensOnlyRunsAndTextsBeyondTheirLimits) {
     EXPECT_TRUE(shown.endsWith(QString::fromStdString(words.substr(words.size() - 100))));
 }
 
+// Message texts are UTF-8 (paths of the file system, stored names converted): shortening keeps
+// every character whole.
+TEST(ShownText, Utf8TextsShowTheirCharactersAndAreCutBetweenThem) {
+    using tarvel::TextEncoding;
+    const std::string u = "\xC3\xBC";  // one character, two bytes
+    EXPECT_EQ(shownText("gr" + u + "n/ic.dat", TextEncoding::Utf8),
+              QString::fromUtf8("gr\u00fcn/ic.dat"));
+    // Runs whose cuts fall on the first or the second byte of a character, at either end.
+    for (const char* lead : {"", "a"}) {
+        for (const char* trail : {"", "b"}) {
+            std::string run = lead;
+            while (run.size() < 300) {
+                run += u;
+            }
+            run += trail;
+            const QString shown = shownText(run, TextEncoding::Utf8);
+            EXPECT_FALSE(shown.contains(QChar::ReplacementCharacter)) << lead << trail;
+            EXPECT_TRUE(shown.contains(QString::fromUtf8("\u00fc ... \u00fc"))) << lead << trail;
+            EXPECT_LT(shown.size(), 60);
+        }
+    }
+}
+
 // What a box showed: read, then closed with the button, once the box is running.
 struct SeenBox {
     QString caption;
     QString text;
     Qt::TextFormat format = Qt::AutoText;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
 };
 
 void readAndPress(SeenBox& seen, QMessageBox::StandardButton press) {
@@ -63,7 +87,7 @@ void readAndPress(SeenBox& seen, QMessageBox::StandardButton press) {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             auto* box = qobject_cast<QMessageBox*>(w);
             if (box && box->isVisible()) {
-                seen = {box->windowTitle(), box->text(), box->textFormat()};
+                seen = {box->windowTitle(), box->text(), box->textFormat(), box->icon()};
                 box->button(press)->click();
                 return;
             }
@@ -85,6 +109,7 @@ TEST(QtPrompts, AMegabytePathIsShownByItsEndsAndMarkupAsTyped) {
     EXPECT_TRUE(seen.text.startsWith("Cannot read the file /ddd")) << seen.text.toStdString();
     EXPECT_TRUE(seen.text.endsWith("ddd/ic.dat: File name too long.")) << seen.text.toStdString();
     EXPECT_EQ(seen.format, Qt::PlainText);
+    EXPECT_EQ(seen.icon, QMessageBox::Warning);  // error boxes carry the warning sign
 
     const std::string markup = "<b>door</b>.gra: do you want to save it?";
     readAndPress(seen, QMessageBox::No);
@@ -93,6 +118,14 @@ TEST(QtPrompts, AMegabytePathIsShownByItsEndsAndMarkupAsTyped) {
               tarvel::Answer::No);
     EXPECT_EQ(seen.text.toStdString(), markup);
     EXPECT_EQ(seen.format, Qt::PlainText);
+    EXPECT_EQ(seen.icon, QMessageBox::Question);
+
+    // A path of the file system shows its characters, not its bytes.
+    readAndPress(seen, QMessageBox::Ok);
+    prompts.message("Error", "Cannot write the file gr\xC3\xBCn/ic.dat: Permission denied.",
+                    tarvel::Icon::Error);
+    EXPECT_EQ(seen.text,
+              QString::fromUtf8("Cannot write the file gr\u00fcn/ic.dat: Permission denied."));
 }
 
 }  // namespace

@@ -475,12 +475,14 @@ TEST_F(ProjectChecks, DisagreementsAreTheExportsOwnReportsWithBothPlaces) {
                       " (connection 0 -> 1, transition 1, output IC 1), which the export "
                       "keeps; the export reports this one. Give the id one name."}));
 
+    // The export's boxes name the diagram as it formed the name.
+    const std::string formedLamp = dir() + "\\lamp.gra";
     tarvel::ScopedScriptedPrompts prompts;
     ExportSummary summary = exportProjectIn(dir());
-    EXPECT_EQ(
-        prompts.shown(),
-        (std::vector<std::string>{"Error!|Different file name of action:beep in:\n  " + lamp + "\n",
-                                  "Error!|Inconsistent IC_ID:2 in:\n  " + lamp + "\n"}));
+    EXPECT_EQ(prompts.shown(),
+              (std::vector<std::string>{
+                  "Error!|Different file name of action:beep in:\n  " + formedLamp + "\n",
+                  "Error!|Inconsistent IC_ID:2 in:\n  " + formedLamp + "\n"}));
 }
 
 TEST_F(ProjectChecks, TooManyMessagesToNumber) {

@@ -89,9 +89,9 @@ TEST_F(Export, EdgeCasesOfTheMergedSets) {
     ExportSummary summary = exportProjectFiles();
     EXPECT_TRUE(sameBytes(fixture("edge_ic.dat"), readFile("ic.dat")));
     // One box per disagreement, naming the diagram where the second item was met.
-    EXPECT_EQ(boxes(),
-              (std::vector<std::string>{"Error!|Different file name of action:act in:\n  ./b.gra\n",
-                                        "Error!|Inconsistent IC_ID:2 in:\n  ./b.gra\n"}));
+    EXPECT_EQ(boxes(), (std::vector<std::string>{
+                           "Error!|Different file name of action:act in:\n  .\\b.gra\n",
+                           "Error!|Inconsistent IC_ID:2 in:\n  .\\b.gra\n"}));
     EXPECT_EQ(summary.listed, 4u);
     EXPECT_EQ(summary.loaded, 3u);
     EXPECT_EQ(summary.reports, 2u);
@@ -221,9 +221,9 @@ TEST_F(Export, CliRunsTheSameExportAndReportsOnStderr) {
     CliRun r = runCliExport();
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err,
-              "Error!: Different file name of action:act in:\n  ./b.gra\n\n"
-              "Error!: Inconsistent IC_ID:2 in:\n  ./b.gra\n\n"
-              "Not loaded: ./missing.gra\n");
+              "Error!: Different file name of action:act in:\n  .\\b.gra\n\n"
+              "Error!: Inconsistent IC_ID:2 in:\n  .\\b.gra\n\n"
+              "Not loaded: .\\missing.gra\n");
     EXPECT_TRUE(sameBytes(fixture("edge_ic.dat"), readFile("ic.dat")));
     EXPECT_TRUE(contains(readFile("b.in"), "0,2 // act b.c\r\n"));
 
@@ -234,6 +234,63 @@ TEST_F(Export, CliRunsTheSameExportAndReportsOnStderr) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(sameBytes(fixture("example_ic.dat"), readFile("ic.dat")));
+}
+
+// The reports name a diagram as the export formed it, D + "\" + word, even where the path
+// opened has "/" in place of every "\".
+TEST_F(Export, ReportsNameTheFileAsFormed) {
+    writeFile("tvl.ini", "[Simulation]\r\nIC_Manager=icm/bin/aic\r\n");
+    saveDiagram("icm/bin/a.gra", {Transition{{}, {}, {}, {{"act", "a.c"}}}});
+    saveDiagram("icm/bin/deep/er/z.gra", {Transition{{}, {}, {}, {{"act", "z.c"}}}});
+    writeFile("icm/bin/proj.ini", "[Files]\r\nFile_List= a.gra deep\\er\\z.gra gone.gra\r\n");
+    const ExportSummary summary = exportProjectFiles();
+    EXPECT_EQ(summary.loaded, 2u);
+    EXPECT_EQ(boxes(),
+              std::vector<std::string>{
+                  "Error!|Different file name of action:act in:\n  icm/bin\\deep\\er\\z.gra\n"});
+    EXPECT_EQ(summary.notLoaded, std::vector<std::string>{"icm/bin\\gone.gra"});
+    EXPECT_TRUE(exists("icm/bin/deep/er/z.in"));
+
+    const CliRun r = runCliExport();
+    EXPECT_EQ(r.err,
+              "Error!: Different file name of action:act in:\n  icm/bin\\deep\\er\\z.gra\n\n"
+              "Not loaded: icm/bin\\gone.gra\n");
+}
+
+// Stored texts are Latin-1 and file names UTF-8: a project of the old platform, its words and
+// IC_Manager holding the byte FC, opens the files that are named with the character here,
+// writes its listings and ic.dat beside them, and its reports show the characters.
+TEST_F(Export, LatinOneNamesOpenTheFilesOfTheSameName) {
+    const std::string u = "\xC3\xBC";  // the character FC in UTF-8
+    writeFile("tvl.ini", "[Simulation]\r\nIC_Manager=gr\xFCn\\aic\r\n");
+    saveDiagram("gr" + u + "n/t" + u + "r.gra", {Transition{{{"\xe4"
+                                                              "nd",
+                                                              "0.50 p"}},
+                                                            {},
+                                                            {},
+                                                            {{"\xe4"
+                                                              "ct",
+                                                              "a.c"}}}});
+    saveDiagram("gr" + u + "n/sub/gr" + u + "n.gra", {Transition{{},
+                                                                 {},
+                                                                 {},
+                                                                 {{"\xe4"
+                                                                   "ct",
+                                                                   "b.c"}}}});
+    writeFile("gr" + u + "n/proj.ini", "[Files]\r\nFile_List= t\xFCr.gra sub\\gr\xFCn.gra\r\n");
+
+    const ExportSummary summary = exportProjectFiles();
+    EXPECT_EQ(summary.loaded, 2u);
+    EXPECT_TRUE(summary.icDatWritten);
+    EXPECT_EQ(boxes(), std::vector<std::string>{"Error!|Different file name of action:\xC3\xA4"
+                                                "ct in:\n  gr" +
+                                                u + "n\\sub\\gr" + u + "n.gra\n"});
+    const std::string icDat = readFile("gr" + u + "n/ic.dat");
+    EXPECT_TRUE(contains(icDat, "\r\n\xE4ND/0\r\n"));  // the contents stay Latin-1
+    EXPECT_TRUE(contains(icDat, "\r\nT\xFCR/0.6\r\nGR\xFCN/0.6\r\n"));
+    EXPECT_TRUE(contains(readFile("gr" + u + "n/t" + u + "r.in"), "0:0.50,p // \xe4nd\r\n"));
+    EXPECT_TRUE(exists("gr" + u + "n/sub/gr" + u + "n.in"));
+    EXPECT_FALSE(exists("gr\xFCn"));  // nothing under a Latin-1 byte name
 }
 
 TEST_F(Export, MoreNamesThanSixteenBitNumbersIsRefusedBeforeWriting) {
@@ -267,9 +324,9 @@ TEST_F(Export, AListingIsNeverWrittenOverTheFileItWasMadeFrom) {
         ExportSummary summary = exportProjectFiles();
         EXPECT_EQ(boxes(), (std::vector<std::string>{
                                "Error!|Listing not written, it would replace its own diagram:\n"
-                               "  ./msg.in\n",
+                               "  .\\msg.in\n",
                                "Error!|Listing not written, it would replace its own diagram:\n"
-                               "  ./lamp.in\n"}));
+                               "  .\\lamp.in\n"}));
         EXPECT_EQ(summary.reports, 2u);
         EXPECT_EQ(readFile("msg.in"), messages);
         // lamp.in is lamp.gra's listing, written as always; the rest is written too.
@@ -301,7 +358,40 @@ TEST_F(Export, AProjectWordWithANulByteNamesNoOtherFile) {
     writeFile("proj.ini", std::string("[Files]\r\nFile_List= door.gra\0.x lamp.gra\r\n", 42));
     CliRun r = runCliExport();
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "Not loaded: ./door.gra\\0.x\n");
+    EXPECT_EQ(r.err, "Not loaded: .\\door.gra\\0.x\n");
     EXPECT_EQ(readFile("door.gra"), door);
     EXPECT_TRUE(exists("lamp.in"));
+}
+
+TEST_F(Export, ASettingsFileThatCannotBeReadStopsTheExport) {
+    // Taken as missing, either would give an empty project's ic.dat in place of a good one.
+    for (const char* settings : {"tvl.ini", "proj.ini"}) {
+        SCOPED_TRACE(settings);
+        std::filesystem::create_directory(settings);
+        tarvel::ScopedWorkingDirectory inside(settings);
+        buildExample();
+        exportProjectFiles();
+        const std::string good = readFile("ic.dat");
+        std::filesystem::remove("proj.ini");
+        std::filesystem::remove("door.in");
+        writeFile("proj.ini.keep", "[Files]\r\nFile_List= door.gra lamp.gra\r\n");
+        ASSERT_EQ(::mkfifo(settings, 0666), 0);  // unreadable for root too
+        if (std::string(settings) == "tvl.ini") {
+            std::filesystem::rename("proj.ini.keep", "proj.ini");
+        }
+        prompts.records.clear();
+        const std::string why =
+            std::string("Cannot read the file ./") + settings + ": not a regular file.";
+        ExportSummary summary = exportProjectFiles();
+        EXPECT_EQ(boxes(), std::vector<std::string>{"Error|" + why});
+        EXPECT_EQ(summary.reports, 1u);
+        EXPECT_FALSE(summary.icDatWritten);
+        EXPECT_EQ(readFile("ic.dat"), good);
+        EXPECT_FALSE(exists("door.in"));
+
+        CliRun r = runCliExport();
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "Error: " + why + "\n");
+        EXPECT_EQ(readFile("ic.dat"), good);
+    }
 }

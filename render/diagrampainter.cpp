@@ -1,0 +1,300 @@
+#include "render/diagrampainter.h"
+
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPolygonF>
+#include <QVarLengthArray>
+#include <algorithm>
+#include <cmath>
+
+#include "model/connection.h"
+#include "model/ictmodel.h"
+#include "model/onetrans.h"
+#include "model/state.h"
+
+namespace {
+
+constexpr int labelOffset = 8;  // plain numbers: the top-left corner at (x - 8, y - 8)
+constexpr int markerHalf = Connection::markerHalf;
+constexpr double headLength = 10;
+constexpr double headHalfWidth = 4;
+constexpr int labelGap = 4;  // between a connection's line and its label
+constexpr std::size_t maxLabelLines = 3;
+constexpr double pictureMargin = 20;  // diagram units around a fitted picture
+
+double luminance(const QColor& c) {
+    auto channel = [](double v) {
+        v /= 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+}
+
+QRect pointsBox(const std::vector<Point>& points) {
+    int left = points.front().x, right = left, top = points.front().y, bottom = top;
+    for (const Point& p : points) {
+        left = std::min<int>(left, p.x);
+        right = std::max<int>(right, p.x);
+        top = std::min<int>(top, p.y);
+        bottom = std::max<int>(bottom, p.y);
+    }
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// The text of one input message in a label: its name, and its fuzzy value unless it is 1.00.
+std::string messageText(const ICObject& message) {
+    const std::string fuzzy = message.otherInfo.substr(0, message.otherInfo.find(' '));
+    if (fuzzy.empty() || fuzzy == "1.00") {
+        return message.name;
+    }
+    return message.name + " " + fuzzy;
+}
+
+}  // namespace
+
+DiagramPainter::DiagramPainter(const IctModel& model, const DrawOptions& options,
+                               const DrawColours& colours, const QFont& font)
+    : model(model), options(options), colours(colours), font(font) {
+    states = plainState;
+    starts = plainStart;
+    ends = plainEnd;
+    // On the light default palette the plain colours stay exactly.
+    if (options.darkPaletteColours && luminance(colours.background) < 0.5) {
+        states = readableOn(states, colours.background);
+        starts = readableOn(starts, colours.background);
+        ends = readableOn(ends, colours.background);
+    }
+    const QFontMetrics fm(font);
+    numberBox = QRect(0, 0, fm.horizontalAdvance(QStringLiteral("-32768")) + 1, fm.height() + 1);
+    ascent = fm.ascent();
+}
+
+double DiagramPainter::contrast(const QColor& a, const QColor& b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor DiagramPainter::readableOn(const QColor& colour, const QColor& background) {
+    for (int step = 0; step <= 20; ++step) {
+        const double t = step / 20.0;
+        const QColor c(static_cast<int>(std::lround(colour.red() + (255 - colour.red()) * t)),
+                       static_cast<int>(std::lround(colour.green() + (255 - colour.green()) * t)),
+                       static_cast<int>(std::lround(colour.blue() + (255 - colour.blue()) * t)));
+        if (contrast(c, background) >= 3.0) {
+            return c;
+        }
+    }
+    return QColor(255, 255, 255);
+}
+
+QFont DiagramPainter::pictureFont(const QFont& font) {
+    QFont sized = font;
+    sized.setPixelSize(std::max(1, QFontInfo(font).pixelSize()));
+    return sized;
+}
+
+std::vector<std::string> DiagramPainter::labelLines(const Connection& connection) {
+    std::vector<std::string> lines;
+    for (const auto& transition : connection.transitions) {
+        std::string line;
+        for (const auto& message : transition->inMessages) {
+            line += (line.empty() ? "" : ", ") + messageText(*message);
+        }
+        if (!line.empty()) {
+            lines.push_back(std::move(line));
+        }
+    }
+    if (lines.size() > maxLabelLines) {
+        const std::size_t rest = lines.size() - maxLabelLines;
+        lines.resize(maxLabelLines);
+        lines.push_back("+" + std::to_string(rest) + " more");
+    }
+    return lines;
+}
+
+// --- Bounds --------------------------------------------------------------------------------
+
+QRect DiagramPainter::stateBounds(const State& s) const {
+    const QRect circle(s.x - State::radius, s.y - State::radius, 2 * State::radius + 1,
+                       2 * State::radius + 1);
+    return circle.united(numberBox.translated(s.x - labelOffset, s.y - labelOffset));
+}
+
+QRect DiagramPainter::labelRect(const Connection& connection,
+                                const std::vector<std::string>& lines) const {
+    const std::vector<Point>& p = connection.points;
+    if (lines.empty() || p.size() < 2) {
+        return {};
+    }
+    // The longest segment; the one segment of a straight connection.
+    std::size_t best = 1;
+    long bestLength = -1;
+    for (std::size_t i = 1; i < p.size(); ++i) {
+        const long length =
+            std::abs(long{p[i].x} - p[i - 1].x) + std::abs(long{p[i].y} - p[i - 1].y);
+        if (length > bestLength) {
+            best = i;
+            bestLength = length;
+        }
+    }
+    const QFontMetrics fm(font);
+    int width = 0;
+    for (const std::string& line : lines) {
+        width = std::max(width, fm.horizontalAdvance(QString::fromLatin1(line.c_str())));
+    }
+    const int height = fm.lineSpacing() * static_cast<int>(lines.size());
+    const Point a = p[best - 1], b = p[best];
+    const int midX = (a.x + b.x) / 2, midY = (a.y + b.y) / 2;
+    if (std::abs(a.x - b.x) >= std::abs(a.y - b.y)) {
+        return QRect(midX - width / 2, midY - labelGap - height, width + 1, height);  // above
+    }
+    return QRect(midX + labelGap, midY - height / 2, width + 1, height);  // to the right
+}
+
+QRect DiagramPainter::connectionBounds(const Connection& connection) const {
+    if (connection.points.empty()) {
+        return {};
+    }
+    const int reach = options.arrowheads ? static_cast<int>(headLength) + 1 : markerHalf;
+    QRect r = pointsBox(connection.points).adjusted(-reach, -reach, reach, reach);
+    if (options.transitionLabels) {
+        r = r.united(labelRect(connection, labelLines(connection)));
+    }
+    return r;
+}
+
+QRect DiagramPainter::bounds() const {
+    QRect r;
+    for (const auto& s : model.states) {
+        r = r.united(stateBounds(*s));
+    }
+    for (const auto& c : model.connections) {
+        r = r.united(connectionBounds(*c));
+    }
+    return r;
+}
+
+// --- Drawing -------------------------------------------------------------------------------
+
+void DiagramPainter::paint(QPainter& painter, const QRect& exposed) const {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, options.smooth);
+    painter.setRenderHint(QPainter::TextAntialiasing, options.smooth);
+    painter.setFont(font);
+    drawStates(painter, exposed);
+    drawConnections(painter, exposed);
+    painter.restore();
+}
+
+void DiagramPainter::paintFitted(QPainter& painter, const QRectF& target, double maxScale) const {
+    painter.fillRect(target, colours.background);
+    const QRect box = bounds();
+    if (box.isEmpty()) {
+        return;
+    }
+    const QRectF framed =
+        QRectF(box).adjusted(-pictureMargin, -pictureMargin, pictureMargin, pictureMargin);
+    const double s =
+        std::min({maxScale, target.width() / framed.width(), target.height() / framed.height()});
+    painter.save();
+    painter.translate(target.center());
+    painter.scale(s, s);
+    painter.translate(-framed.center());
+    paint(painter, framed.toAlignedRect());
+    painter.restore();
+}
+
+void DiagramPainter::drawStates(QPainter& painter, const QRect& exposed) const {
+    painter.setPen(QPen(states, 0));
+    painter.setBrush(Qt::NoBrush);
+    for (const auto& s : model.states) {
+        if (!stateBounds(*s).intersects(exposed)) {
+            continue;
+        }
+        const QRect circle(s->x - State::radius, s->y - State::radius, 2 * State::radius,
+                           2 * State::radius);
+        painter.drawEllipse(circle);
+        if (options.smooth) {
+            painter.drawText(circle, Qt::AlignCenter, QString::number(s->stateId));
+        } else {
+            painter.drawText(QPoint(s->x - labelOffset, s->y - labelOffset + ascent),
+                             QString::number(s->stateId));
+        }
+    }
+}
+
+void DiagramPainter::drawConnections(QPainter& painter, const QRect& exposed) const {
+    const QPen linePen(colours.lines, 0);
+    const QPen startPen(starts, 0);
+    const QPen endPen(ends, 0);
+    const QBrush markerBrush(colours.background);
+    QVarLengthArray<QPoint, 64> line;
+    for (const auto& connection : model.connections) {
+        const std::vector<Point>& points = connection->points;
+        if (points.empty() || !connectionBounds(*connection).intersects(exposed)) {
+            continue;
+        }
+        if (points.size() > 1) {
+            line.clear();
+            for (const Point& p : points) {
+                line.append(QPoint(p.x, p.y));
+            }
+            painter.setPen(linePen);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPolyline(line.constData(), static_cast<int>(line.size()));
+            if (options.arrowheads) {
+                drawArrowhead(painter, *connection);
+            }
+            if (options.transitionLabels) {
+                drawLabel(painter, *connection);
+            }
+        }
+        painter.setBrush(markerBrush);
+        painter.setPen(startPen);
+        painter.drawRect(points.front().x - markerHalf, points.front().y - markerHalf,
+                         2 * markerHalf, 2 * markerHalf);
+        painter.setPen(endPen);
+        painter.drawRect(points.back().x - markerHalf, points.back().y - markerHalf, 2 * markerHalf,
+                         2 * markerHalf);
+    }
+}
+
+void DiagramPainter::drawArrowhead(QPainter& painter, const Connection& connection) const {
+    const std::vector<Point>& p = connection.points;
+    const Point tip = p.back();
+    // The direction of the last segment that has a length.
+    std::size_t i = p.size() - 1;
+    while (i > 0 && p[i - 1] == tip) {
+        --i;
+    }
+    if (i == 0) {
+        return;
+    }
+    const double dx = tip.x - p[i - 1].x, dy = tip.y - p[i - 1].y;
+    const double length = std::hypot(dx, dy);
+    const double ux = dx / length, uy = dy / length;
+    const QPointF t(tip.x, tip.y);
+    const QPointF base = t - QPointF(ux, uy) * headLength;
+    const QPointF side(-uy * headHalfWidth, ux * headHalfWidth);
+    const QPolygonF head({t, base + side, base - side});
+    painter.setPen(QPen(colours.lines, 0));
+    painter.setBrush(colours.lines);
+    painter.drawPolygon(head);
+    painter.setBrush(Qt::NoBrush);
+}
+
+void DiagramPainter::drawLabel(QPainter& painter, const Connection& connection) const {
+    const std::vector<std::string> lines = labelLines(connection);
+    const QRect box = labelRect(connection, lines);
+    if (box.isEmpty()) {
+        return;
+    }
+    const QFontMetrics fm(font);
+    painter.setPen(colours.lines);
+    int y = box.top() + fm.ascent();
+    for (const std::string& text : lines) {
+        painter.drawText(QPoint(box.left(), y), QString::fromLatin1(text.c_str()));
+        y += fm.lineSpacing();
+    }
+}

@@ -1,0 +1,76 @@
+#pragma once
+// Draws a diagram: the one drawing that the canvas, the picture export, printing and
+// tarvel-cli render all use, so that a picture is what the canvas shows. Works in diagram
+// units on a painter whose transform the caller sets (zoom and scroll on the canvas, fitting
+// on a page or a picture).
+
+#include <QFont>
+#include <QRect>
+#include <string>
+#include <vector>
+
+#include "render/drawoptions.h"
+
+class Connection;
+class IctModel;
+class QPainter;
+class QRectF;
+class State;
+
+class DiagramPainter {
+public:
+    // font: the states' numbers and the labels, sized in diagram units (on the canvas its own
+    // font; elsewhere pictureFont()).
+    DiagramPainter(const IctModel& model, const DrawOptions& options, const DrawColours& colours,
+                   const QFont& font);
+
+    // States, then connections with their markers, heads and labels, each skipped when it
+    // does not meet exposed (diagram units).
+    void paint(QPainter& painter, const QRect& exposed) const;
+    // The background, then the whole diagram scaled to fit target (device units of painter)
+    // with a margin, centred, never enlarged beyond maxScale.
+    void paintFitted(QPainter& painter, const QRectF& target, double maxScale) const;
+
+    // What is drawn, in diagram units: of one state (circle and number), of one connection
+    // (line, markers, head, label), of everything (empty for an empty diagram).
+    QRect stateBounds(const State& state) const;
+    QRect connectionBounds(const Connection& connection) const;
+    QRect bounds() const;
+
+    // The colours in force: the plain ones, lightened on a dark background when asked.
+    QColor stateColour() const { return states; }
+    QColor startColour() const { return starts; }
+    QColor endColour() const { return ends; }
+
+    // The lines of a connection's label: per transition its input messages ("open",
+    // "close 0.80": the fuzzy value when it is not 1.00), at most three, then "+N more".
+    static std::vector<std::string> labelLines(const Connection& connection);
+    // The colour made lighter, step by step, until it keeps 3:1 contrast on background.
+    static QColor readableOn(const QColor& colour, const QColor& background);
+    // WCAG contrast ratio of two colours (1 to 21).
+    static double contrast(const QColor& a, const QColor& b);
+    // A copy of the font sized in pixels, so that it keeps its size in diagram units on any
+    // device (a PDF page counts many more dots per inch than a screen).
+    static QFont pictureFont(const QFont& font);
+
+    // The plain colours.
+    static inline const QColor plainState{0, 0, 255};
+    static inline const QColor plainStart{0, 255, 0};
+    static inline const QColor plainEnd{255, 0, 0};
+
+private:
+    void drawStates(QPainter& painter, const QRect& exposed) const;
+    void drawConnections(QPainter& painter, const QRect& exposed) const;
+    void drawArrowhead(QPainter& painter, const Connection& connection) const;
+    void drawLabel(QPainter& painter, const Connection& connection) const;
+    // Where a connection's label goes (empty when it has none), in diagram units.
+    QRect labelRect(const Connection& connection, const std::vector<std::string>& lines) const;
+
+    const IctModel& model;
+    DrawOptions options;
+    DrawColours colours;
+    QFont font;
+    QColor states, starts, ends;
+    QRect numberBox;  // box of "-32768" at the number's corner
+    int ascent = 0;
+};
