@@ -1,5 +1,7 @@
 #include "app/ictview.h"
 
+#include "app/rundock.h"
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -26,9 +28,11 @@
 #include <system_error>
 
 #include "app/appstate.h"
+#include "app/checkscontroller.h"
 #include "app/compileinputdlg.h"
 #include "app/projectcommands.h"
 #include "app/projectfiledlg.h"
+#include "app/rundock.h"
 #include "app/simulationsetup.h"
 #include "app/usersettings.h"
 #include "dialogs/inmsgview.h"
@@ -147,9 +151,11 @@ void registerCommands() {
     CallbackTable::add<IctView>(className, "compileCB", &IctView::compileCB);
     CallbackTable::add<IctView>(className, "SetSimuOptions", &IctView::SetSimuOptions);
     CallbackTable::add<IctView>(className, "simulateCB", &IctView::simulateCB);
+    CallbackTable::add<IctView>(className, "openRunCB", &IctView::openRunCB);
     CallbackTable::add<IctView>(className, "tconnectCB", &IctView::tconnectCB);
     CallbackTable::add<IctView>(className, "specifyTransCB", &IctView::specifyTransCB);
     CallbackTable::add<IctView>(className, "exportCB", &IctView::exportCB);
+    CallbackTable::add<IctView>(className, "checkCB", &IctView::checkCB);
     CallbackTable::add<IctView>(className, "inMsgListCB", &IctView::inMsgListCB);
     CallbackTable::add<IctView>(className, "outMsgListCB", &IctView::outMsgListCB);
     CallbackTable::add<IctView>(className, "actionListCB", &IctView::actionListCB);
@@ -249,6 +255,10 @@ void IctView::buildChildren() {
     statusField->setTextFormat(Qt::PlainText);
     statusBar->addPermanentWidget(statusField, 1);
     setStatusBar(statusBar);
+    checks = new ChecksController(*this, *canvas);
+
+    runDock = new RunDock(this, *canvas, statusBar);
+    addDockWidget(Qt::BottomDockWidgetArea, runDock);
 
     auto makeButton = [this](QToolBar* bar, const Button& b, bool enabled) {
         const QString help = QString::fromLatin1(b.help);
@@ -623,6 +633,7 @@ void IctView::openTransitions(int16_t connectionIndex) {
 bool IctView::save() {
     IctModel& model = *canvas->getModel();
     if (canvas->document().save()) {
+        checks->projectChanged();  // the project on disk has the saved diagram now
         return true;
     }
     // The model's reason names the file already.
@@ -987,9 +998,27 @@ int IctView::simulateCB() {
     return simulateProject(*this);
 }
 
+int IctView::openRunCB() {
+    tarvel::ScopedWorkingDirectory guard;
+    return openRunFile(*this);
+}
+
 int IctView::exportCB() {
     tarvel::ScopedWorkingDirectory guard;
-    return exportProject(*this);
+    const int done = exportProject(*this);
+    if (checks) {
+        checks->projectChanged();
+    }
+    return done;
+}
+
+int IctView::checkCB() {
+    if (!checks) {
+        return 0;  // a main window built without its resource file has no canvas
+    }
+    tarvel::ScopedWorkingDirectory guard;
+    checks->open();
+    return 1;
 }
 
 int IctView::showItems(ItemKind kind) {

@@ -16,12 +16,14 @@
 #include "project/prompts.h"
 #include "render/drawoptions.h"
 
+class ChecksController;
 class QAction;
 class QLabel;
 class QMenu;
 class QMenuBar;
 class QStatusBar;
 class QToolBar;
+class RunDock;
 class WorkView;
 
 class IctView : public QMainWindow, public EditorHost {
@@ -73,10 +75,15 @@ public:
     int compileCB();
     int SetSimuOptions();
     int simulateCB();
+    // Project > Open Run...: a run's output file in the Run dock (the text browser when no
+    // line of it is a run event).
+    int openRunCB();
     // Behind tool-bar buttons only.
     void tconnectCB();
     void specifyTransCB();
     int exportCB();
+    // Project > Check: the Checks dock with the design checks of the diagram and the project.
+    int checkCB();
     int inMsgListCB();
     int outMsgListCB();
     int actionListCB();
@@ -120,7 +127,9 @@ public:
     QToolBar* commandBar = nullptr;
     QMenuBar* mainMenu = nullptr;
     QStatusBar* statusBar = nullptr;
+    ChecksController* checks = nullptr;  // with the canvas
     WorkView* canvas = nullptr;
+    RunDock* runDock = nullptr;
 
 signals:
     // The user confirmed Exit; the entry ends the event loop with status 0.

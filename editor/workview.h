@@ -21,8 +21,10 @@
 #include <utility>
 #include <vector>
 
+#include "editor/checkmark.h"
 #include "editor/diagramdocument.h"
 #include "editor/editorhost.h"
+#include "editor/runoverlay.h"
 #include "model/point.h"
 #include "model/statemove.h"
 #include "render/diagrampainter.h"
@@ -57,6 +59,16 @@ public:
     bool connectionInProgress() const { return startX != -1 && startY != -1; }
     // Whether a state is being dragged in the move mode (pressed, not yet released).
     bool dragInProgress() const { return drag.has_value(); }
+
+    // The replayed run drawn over the diagram (an empty overlay draws nothing).
+    void setRunOverlay(RunOverlay overlay);
+    const RunOverlay& runOverlay() const { return run; }
+    static inline const QColor highlightColour{255, 140, 0};
+    // Marks the state or the connection at a position (-1: none) over the drawing and scrolls
+    // it into view; the mark goes with the next edit. The diagram is not changed.
+    void showCheckMark(int16_t stateIndex, int16_t connectionIndex);
+    void clearCheckMark();
+    const CheckMark& checkMark() const { return mark; }
 
     // How the diagram is drawn beyond its plain form (all off until the window sets them).
     void setDrawOptions(const DrawOptions& options);
@@ -145,6 +157,8 @@ private:
 
     // Over the diagram that the diagram painter draws.
     void drawConnectionInProgress(QPainter& painter) const;
+    // Over the states and connections: the run's faded and highlighted parts.
+    void drawRunOverlay(QPainter& painter, const QRect& exposed) const;
     void updateScrollRange();
     void zoomAbout(QPoint pixel, float newZoom);
 
@@ -172,6 +186,8 @@ private:
     int16_t yOffset = 0;
     int16_t xOffset = 0;
     std::optional<std::pair<Point, Point>> band;
+    RunOverlay run;
+    CheckMark mark;  // the design checks' overlay, drawn over the diagram
     DrawOptions options;
     // What the wheel turned but did not yet amount to a whole step.
     int wheelZoom = 0;

@@ -1,5 +1,7 @@
 // Renders the editor with a diagram opened through its own Open command, for the README.
-//   tarvel-screenshot DIAGRAM.gra OUT.png
+//   tarvel-screenshot DIAGRAM.gra OUT.png [--checks]
+// With --checks, the diagram gets an unsaved state that nothing reaches and a connection
+// without transitions, and the picture shows the Checks dock with the state's finding marked.
 // Runs on the offscreen platform; the resource file is looked up as the editor does.
 #include <QApplication>
 #include <QDir>
@@ -9,12 +11,16 @@
 #include <cstdio>
 
 #include "app/appstate.h"
+#include "app/checkscontroller.h"
+#include "app/checksdock.h"
 #include "app/ictview.h"
+#include "editor/workview.h"
 #include "project/prompts.h"
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: tarvel-screenshot DIAGRAM.gra OUT.png\n");
+    const bool withChecks = argc == 4 && QByteArray(argv[3]) == "--checks";
+    if (argc != 3 && !withChecks) {
+        std::fprintf(stderr, "usage: tarvel-screenshot DIAGRAM.gra OUT.png [--checks]\n");
         return 2;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -37,6 +43,18 @@ int main(int argc, char** argv) {
     }
     view.menuOpen();
     view.setAttribCB();  // a mode chosen, so the status bar says something
+    if (withChecks) {
+        view.resize(900, 720);
+        DiagramDocument& doc = view.canvas->document();
+        const int16_t lone = doc.addState(4, {520, 180});
+        doc.addConnection(lone, 1, {{505, 180}, {314, 106}});
+        view.checkCB();
+        for (const tarvel::Finding& f : view.checks->dock()->findings()) {
+            if (f.code == "D202") {
+                emit view.checks->dock()->findingActivated(f);
+            }
+        }
+    }
     QTest::qWait(50);
     const QImage image = view.grab().toImage();
     tarvel::setPrompts(nullptr);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Renders docs/screenshot.png, the README's picture of the editor with an example diagram, on
-# the offscreen platform (no display needed). Run from anywhere: scripts/screenshot.sh
+# Renders docs/screenshot.png, the README's picture of the editor with an example diagram, and
+# docs/checks.png, the Checks dock on that diagram with two unsaved mistakes, on the offscreen
+# platform (no display needed). Run from anywhere: scripts/screenshot.sh
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD:-$root/build}"
@@ -8,4 +9,5 @@ cmake --build "$build" --target tarvel-screenshot tarvel_vrf
 mkdir -p "$root/docs"
 cd "$root/examples"
 QT_QPA_PLATFORM=offscreen "$build/tarvel-screenshot" door.gra "$root/docs/screenshot.png"
-echo "wrote docs/screenshot.png"
+QT_QPA_PLATFORM=offscreen "$build/tarvel-screenshot" door.gra "$root/docs/checks.png" --checks
+echo "wrote docs/screenshot.png and docs/checks.png"
