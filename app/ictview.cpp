@@ -1,5 +1,7 @@
 #include "app/ictview.h"
 
+#include "app/rundock.h"
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -29,6 +31,7 @@
 #include "app/compileinputdlg.h"
 #include "app/projectcommands.h"
 #include "app/projectfiledlg.h"
+#include "app/rundock.h"
 #include "app/simulationsetup.h"
 #include "app/usersettings.h"
 #include "dialogs/inmsgview.h"
@@ -137,6 +140,7 @@ void registerCommands() {
     CallbackTable::add<IctView>(className, "compileCB", &IctView::compileCB);
     CallbackTable::add<IctView>(className, "SetSimuOptions", &IctView::SetSimuOptions);
     CallbackTable::add<IctView>(className, "simulateCB", &IctView::simulateCB);
+    CallbackTable::add<IctView>(className, "openRunCB", &IctView::openRunCB);
     CallbackTable::add<IctView>(className, "tconnectCB", &IctView::tconnectCB);
     CallbackTable::add<IctView>(className, "specifyTransCB", &IctView::specifyTransCB);
     CallbackTable::add<IctView>(className, "exportCB", &IctView::exportCB);
@@ -238,6 +242,9 @@ void IctView::buildChildren() {
     statusBar->addPermanentWidget(statusField, 1);
     setStatusBar(statusBar);
     checks = new ChecksController(*this, *canvas);
+
+    runDock = new RunDock(this, *canvas, statusBar);
+    addDockWidget(Qt::BottomDockWidgetArea, runDock);
 
     auto makeButtons = [this](QToolBar* bar, const auto& table, std::array<QAction*, 10>& row,
                               bool enabled) {
@@ -903,6 +910,11 @@ int IctView::SetSimuOptions() {
 int IctView::simulateCB() {
     tarvel::ScopedWorkingDirectory guard;
     return simulateProject(*this);
+}
+
+int IctView::openRunCB() {
+    tarvel::ScopedWorkingDirectory guard;
+    return openRunFile(*this);
 }
 
 int IctView::exportCB() {

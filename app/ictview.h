@@ -23,6 +23,7 @@ class QMenu;
 class QMenuBar;
 class QStatusBar;
 class QToolBar;
+class RunDock;
 class WorkView;
 
 class IctView : public QMainWindow, public EditorHost {
@@ -70,6 +71,9 @@ public:
     int compileCB();
     int SetSimuOptions();
     int simulateCB();
+    // Project > Open Run...: a run's output file in the Run dock (the text browser when no
+    // line of it is a run event).
+    int openRunCB();
     // Behind tool-bar buttons only.
     void tconnectCB();
     void specifyTransCB();
@@ -116,6 +120,7 @@ public:
     QStatusBar* statusBar = nullptr;
     ChecksController* checks = nullptr;  // with the canvas
     WorkView* canvas = nullptr;
+    RunDock* runDock = nullptr;
 
 signals:
     // The user confirmed Exit; the entry ends the event loop with status 0.

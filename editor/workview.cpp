@@ -293,6 +293,7 @@ void WorkView::paintEvent(QPaintEvent* e) {
                               .toAlignedRect()
                               .adjusted(-slack, -slack, slack, slack);
     diagramPainter().paint(painter, exposed);
+    drawRunOverlay(painter, exposed);
     mark.draw(painter, doc.model());  // the design checks' overlay, over the diagram
     drawConnectionInProgress(painter);
 }
@@ -325,6 +326,74 @@ void WorkView::clearCheckMark() {
     mark.clear();
     if (!area.isEmpty()) {
         viewport()->update(toPixels(area).adjusted(-2, -2, 2, 2));
+    }
+}
+
+void WorkView::setRunOverlay(RunOverlay overlay) {
+    // Edits lay the run over the diagram afresh; only a change is worth a repaint.
+    if (overlay == run) {
+        return;
+    }
+    run = std::move(overlay);
+    viewport()->update();
+}
+
+void WorkView::drawRunOverlay(QPainter& painter, const QRect& exposed) const {
+    if (run.empty()) {
+        return;
+    }
+    const IctModel& model = doc.model();
+    // Faded: a wash of the background colour over what never fired.
+    QColor wash = palette().color(QPalette::Base);
+    wash.setAlpha(180);
+    for (std::size_t i = 0; i < run.fadedStates.size() && i < model.states.size(); ++i) {
+        const QRect bounds = DiagramDocument::stateArea(*model.states[i]).adjusted(-1, -1, 1, 1);
+        if (run.fadedStates[i] && bounds.intersects(exposed)) {
+            painter.fillRect(bounds, wash);
+        }
+    }
+    QPen washPen(wash, 5);
+    washPen.setCosmetic(true);
+    for (std::size_t i = 0; i < run.fadedConnections.size() && i < model.connections.size(); ++i) {
+        const Connection& c = *model.connections[i];
+        if (!run.fadedConnections[i] || c.points.empty() ||
+            !DiagramDocument::connectionArea(c).intersects(exposed)) {
+            continue;
+        }
+        QVarLengthArray<QPoint, 64> line;
+        for (const Point& p : c.points) {
+            line.append(QPoint(p.x, p.y));
+        }
+        painter.setPen(washPen);
+        painter.drawPolyline(line.constData(), static_cast<int>(line.size()));
+        for (const Point& p : {c.points.front(), c.points.back()}) {
+            painter.fillRect(
+                QRect(p.x - Connection::markerHalf - 1, p.y - Connection::markerHalf - 1,
+                      2 * Connection::markerHalf + 3, 2 * Connection::markerHalf + 3),
+                wash);
+        }
+    }
+    // Highlighted: the firing's states and connection, outlined.
+    QPen outline(highlightColour, 3);
+    outline.setCosmetic(true);
+    painter.setPen(outline);
+    painter.setBrush(Qt::NoBrush);
+    for (int i : run.highlightedStates) {
+        if (i >= 0 && static_cast<std::size_t>(i) < model.states.size()) {
+            const State& state = *model.states[static_cast<std::size_t>(i)];
+            painter.drawEllipse(QRect(state.x - State::radius - 3, state.y - State::radius - 3,
+                                      2 * State::radius + 6, 2 * State::radius + 6));
+        }
+    }
+    if (run.highlightedConnection >= 0 &&
+        static_cast<std::size_t>(run.highlightedConnection) < model.connections.size()) {
+        const Connection& c =
+            *model.connections[static_cast<std::size_t>(run.highlightedConnection)];
+        QVarLengthArray<QPoint, 64> line;
+        for (const Point& p : c.points) {
+            line.append(QPoint(p.x, p.y));
+        }
+        painter.drawPolyline(line.constData(), static_cast<int>(line.size()));
     }
 }
 

@@ -24,6 +24,7 @@
 #include "editor/checkmark.h"
 #include "editor/diagramdocument.h"
 #include "editor/editorhost.h"
+#include "editor/runoverlay.h"
 #include "model/point.h"
 #include "render/diagrampainter.h"
 
@@ -56,6 +57,10 @@ public:
     // Whether a connection is being drawn (start fixed, not yet finished or abandoned).
     bool connectionInProgress() const { return startX != -1 && startY != -1; }
 
+    // The replayed run drawn over the diagram (an empty overlay draws nothing).
+    void setRunOverlay(RunOverlay overlay);
+    const RunOverlay& runOverlay() const { return run; }
+    static inline const QColor highlightColour{255, 140, 0};
     // Marks the state or the connection at a position (-1: none) over the drawing and scrolls
     // it into view; the mark goes with the next edit. The diagram is not changed.
     void showCheckMark(int16_t stateIndex, int16_t connectionIndex);
@@ -133,6 +138,8 @@ private:
 
     // Over the diagram that the diagram painter draws.
     void drawConnectionInProgress(QPainter& painter) const;
+    // Over the states and connections: the run's faded and highlighted parts.
+    void drawRunOverlay(QPainter& painter, const QRect& exposed) const;
     void updateScrollRange();
     void zoomAbout(QPoint pixel, float newZoom);
 
@@ -160,6 +167,7 @@ private:
     int16_t yOffset = 0;
     int16_t xOffset = 0;
     std::optional<std::pair<Point, Point>> band;
+    RunOverlay run;
     CheckMark mark;  // the design checks' overlay, drawn over the diagram
     DrawOptions options;
     // What the wheel turned but did not yet amount to a whole step.
