@@ -892,6 +892,9 @@ int IctView::exportPicture() {
         return 1;
     }
     lastDir = tarvel::directoryPart(*path);
+    if (std::filesystem::path(*path).extension().empty()) {
+        *path += ".svg";  // a name typed without an extension: the first of the formats
+    }
     // "name@2x.png": twice the size, as screens of twice the density name their pictures.
     const bool twice = path->size() > 7 && path->compare(path->size() - 7, 7, "@2x.png") == 0;
     std::string error;
