@@ -53,7 +53,10 @@ int editTransitions(QWidget* parent, DiagramDocument& document, int16_t connecti
     int16_t ok = 0;
     STDlg dialog(parent, ok, fromId, toId, document, connection);
     if (ok == 1) {
+        // Whatever the dialog and its message dialogs do, OK or Cancel, is one undo step.
+        document.beginTransitions(connection);
         tarvel::runModal(dialog);
+        document.endTransitions();
     }
     return ok;
 }
