@@ -983,7 +983,11 @@ void IctView::about() {
 
 int IctView::editProject() {
     tarvel::ScopedWorkingDirectory guard;
-    return editProjectFiles(*this);
+    const int done = editProjectFiles(*this);
+    if (checks) {
+        checks->projectChanged();  // the list of the project's diagrams may have changed
+    }
+    return done;
 }
 
 int IctView::compileCB() {
@@ -993,7 +997,11 @@ int IctView::compileCB() {
 
 int IctView::SetSimuOptions() {
     tarvel::ScopedWorkingDirectory guard;
-    return editSimulationOptions(*this);
+    const int done = editSimulationOptions(*this);
+    if (checks) {
+        checks->projectChanged();  // another IC manager directory is another project
+    }
+    return done;
 }
 
 int IctView::simulateCB() {
