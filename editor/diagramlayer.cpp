@@ -1,0 +1,161 @@
+#include "editor/diagramlayer.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+#include "model/ictmodel.h"
+#include "render/diagrampainter.h"
+
+namespace {
+
+// Pixels around a changed rectangle that a 1-pixel pen or antialiasing may reach.
+constexpr int penReach = 3;
+// A part larger than this share of the picture is drawn by the plain walk over all elements,
+// which costs no more there than the index would.
+constexpr double plainShare = 0.25;
+
+bool wholeRatio(qreal r) {
+    return r >= 1 && std::abs(r - std::round(r)) < 1e-9;
+}
+
+}  // namespace
+
+bool DiagramLayer::sameDrawing(const Setup& s) const {
+    return drawnFor.size == s.size && drawnFor.devicePixelRatio == s.devicePixelRatio &&
+           drawnFor.zoomKey == s.zoomKey && drawnFor.options == s.options &&
+           drawnFor.colours.background == s.colours.background &&
+           drawnFor.colours.lines == s.colours.lines && drawnFor.font == s.font;
+}
+
+void DiagramLayer::follow(const Setup& s) {
+    if (!drawn || !sameDrawing(s)) {
+        if (!drawn || drawnFor.options != s.options || drawnFor.font != s.font) {
+            indexed = false;  // what the index holds is drawn differently now
+        }
+        const QSize device = s.size * s.devicePixelRatio;
+        if (picture.size() != device) {
+            picture = QPixmap(device);
+        }
+        picture.setDevicePixelRatio(s.devicePixelRatio);
+        drawnFor = s;
+        invalid = QRegion(QRect(QPoint(), s.size));
+        drawn = true;
+        return;
+    }
+    if (drawnFor.offset == s.offset) {
+        return;
+    }
+    // The picture moves by the offset's change when that is a whole number of pixels, and of
+    // device pixels (a fractional ratio draws again instead).
+    const long dx = (long{drawnFor.offset.x} - s.offset.x) * s.zoomKey;
+    const long dy = (long{drawnFor.offset.y} - s.offset.y) * s.zoomKey;
+    const QRect whole(QPoint(), s.size);
+    drawnFor.offset = s.offset;
+    if (dx % zoomDivisor != 0 || dy % zoomDivisor != 0 || !wholeRatio(s.devicePixelRatio)) {
+        invalid = QRegion(whole);
+        return;
+    }
+    const int shiftX = static_cast<int>(dx / zoomDivisor),
+              shiftY = static_cast<int>(dy / zoomDivisor);
+    if (std::abs(shiftX) >= s.size.width() || std::abs(shiftY) >= s.size.height()) {
+        invalid = QRegion(whole);
+        return;
+    }
+    const int ratio = static_cast<int>(std::round(s.devicePixelRatio));
+    picture.scroll(shiftX * ratio, shiftY * ratio, picture.rect());
+    invalid.translate(shiftX, shiftY);
+    invalid += QRegion(whole) - QRegion(whole.translated(shiftX, shiftY));
+    invalid &= QRegion(whole);
+}
+
+QRect DiagramLayer::toPixels(const QRect& r) const {
+    const double s = static_cast<double>(drawnFor.zoomKey) / zoomDivisor;
+    const Point o = drawnFor.offset;
+    const int left = static_cast<int>(std::floor((r.left() - o.x) * s));
+    const int top = static_cast<int>(std::floor((r.top() - o.y) * s));
+    const int right = static_cast<int>(std::ceil((r.right() + 1 - o.x) * s));
+    const int bottom = static_cast<int>(std::ceil((r.bottom() + 1 - o.y) * s));
+    return QRect(QPoint(left, top), QPoint(right, bottom))
+        .adjusted(-penReach, -penReach, penReach, penReach);
+}
+
+void DiagramLayer::invalidate(const QRect& diagramRect) {
+    if (drawn && !diagramRect.isEmpty()) {
+        invalid += toPixels(diagramRect).intersected(QRect(QPoint(), drawnFor.size));
+    }
+}
+
+void DiagramLayer::invalidateAll() {
+    drawn = false;
+    indexed = false;
+    invalid = QRegion();
+}
+
+std::vector<QRect> DiagramLayer::diagramChanged(const IctModel& model,
+                                                const DiagramPainter& painter, int relabelled) {
+    if (!indexed) {
+        invalidateAll();  // nothing says what was drawn before
+        return {};
+    }
+    std::vector<QRect> changed = index.update(model, painter, relabelled);
+    for (const QRect& r : changed) {
+        invalidate(r);
+    }
+    return changed;
+}
+
+void DiagramLayer::ensureIndex(const IctModel& model, const DiagramPainter& painter) {
+    // A fixture built straight in the model passes no document: the counts show most of it.
+    if (indexed && (index.stateCount() != model.states.size() ||
+                    index.connectionCount() != model.connections.size())) {
+        indexed = false;
+        invalid = QRegion(QRect(QPoint(), drawnFor.size));
+    }
+    if (!indexed) {
+        index.rebuild(model, painter);
+        indexed = true;
+    }
+}
+
+void DiagramLayer::redraw(const QRegion& region, const DiagramPainter& painter) {
+    const double s = static_cast<double>(drawnFor.zoomKey) / zoomDivisor;
+    const double pictureArea = static_cast<double>(drawnFor.size.width()) * drawnFor.size.height();
+    // The pixels of a part in diagram units, widened by what a 1-pixel pen may reach.
+    const int slack = static_cast<int>(std::ceil(2.0 / s)) + 1;
+    QTransform mapping;
+    mapping.scale(s, s);
+    mapping.translate(-drawnFor.offset.x, -drawnFor.offset.y);
+    const QTransform back = mapping.inverted();
+    QPainter p(&picture);
+    for (const QRect& part : region) {
+        p.setClipRect(part);
+        p.setWorldTransform(QTransform());
+        p.fillRect(part, drawnFor.colours.background);
+        p.setWorldTransform(mapping);
+        const QRect exposed =
+            back.mapRect(QRectF(part)).toAlignedRect().adjusted(-slack, -slack, slack, slack);
+        if (part.width() * static_cast<double>(part.height()) > plainShare * pictureArea) {
+            painter.paint(p, exposed);
+        } else {
+            index.query(exposed, states, connections);
+            painter.paint(p, exposed, states, connections);
+        }
+    }
+}
+
+void DiagramLayer::paint(QPainter& target, const QRegion& exposed, const IctModel& model,
+                         const DiagramPainter& painter) {
+    ensureIndex(model, painter);
+    const QRegion due = invalid & exposed;
+    if (!due.isEmpty()) {
+        redraw(due, painter);
+        invalid -= due;
+    }
+    const qreal ratio = drawnFor.devicePixelRatio;
+    for (const QRect& r : exposed) {
+        target.drawPixmap(
+            r, picture,
+            QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio));
+    }
+}
