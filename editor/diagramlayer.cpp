@@ -46,27 +46,59 @@ void DiagramLayer::follow(const Setup& s) {
     if (drawnFor.offset == s.offset) {
         return;
     }
-    // The picture moves by the offset's change when that is a whole number of pixels, and of
-    // device pixels (a fractional ratio draws again instead).
-    const long dx = (long{drawnFor.offset.x} - s.offset.x) * s.zoomKey;
-    const long dy = (long{drawnFor.offset.y} - s.offset.y) * s.zoomKey;
     const QRect whole(QPoint(), s.size);
+    // The picture moves by the offset's change only where that gives the very pixels a fresh
+    // drawing gives: at a scale whose products are exact (zoom 1 and 2) and a whole ratio. At
+    // another scale a point's position carries rounding that differs with the offset, and a
+    // line through it may take other pixels, so all is drawn again.
+    const long dx = (long{drawnFor.offset.x} - s.offset.x) * s.zoomKey / zoomDivisor;
+    const long dy = (long{drawnFor.offset.y} - s.offset.y) * s.zoomKey / zoomDivisor;
+    if (s.zoomKey % zoomDivisor != 0 || !wholeRatio(s.devicePixelRatio) || !indexed ||
+        std::abs(dx) >= s.size.width() || std::abs(dy) >= s.size.height()) {
+        drawnFor.offset = s.offset;
+        invalid = QRegion(whole);
+        return;
+    }
+    // A line that meets an edge of the picture is cut there, and a cut line may take other
+    // pixels than the same line cut elsewhere: what meets the old or the new edges is drawn
+    // again.
+    std::vector<QRect> cut = atEdges();
     drawnFor.offset = s.offset;
-    if (dx % zoomDivisor != 0 || dy % zoomDivisor != 0 || !wholeRatio(s.devicePixelRatio)) {
-        invalid = QRegion(whole);
-        return;
+    for (const QRect& r : atEdges()) {
+        cut.push_back(r);
     }
-    const int shiftX = static_cast<int>(dx / zoomDivisor),
-              shiftY = static_cast<int>(dy / zoomDivisor);
-    if (std::abs(shiftX) >= s.size.width() || std::abs(shiftY) >= s.size.height()) {
-        invalid = QRegion(whole);
-        return;
-    }
+    const int shiftX = static_cast<int>(dx), shiftY = static_cast<int>(dy);
     const int ratio = static_cast<int>(std::round(s.devicePixelRatio));
     picture.scroll(shiftX * ratio, shiftY * ratio, picture.rect());
     invalid.translate(shiftX, shiftY);
     invalid += QRegion(whole) - QRegion(whole.translated(shiftX, shiftY));
+    for (const QRect& r : cut) {
+        invalidate(r);
+    }
     invalid &= QRegion(whole);
+}
+
+std::vector<QRect> DiagramLayer::atEdges() {
+    const double s = static_cast<double>(drawnFor.zoomKey) / zoomDivisor;
+    const int band = static_cast<int>(std::ceil(4 / s)) + 1;  // a few pixels, in diagram units
+    const Point o = drawnFor.offset;
+    const int w = static_cast<int>(std::ceil(drawnFor.size.width() / s));
+    const int h = static_cast<int>(std::ceil(drawnFor.size.height() / s));
+    const QRect strips[] = {QRect(o.x - band, o.y - band, w + 2 * band, 2 * band),
+                            QRect(o.x - band, o.y + h - band, w + 2 * band, 2 * band),
+                            QRect(o.x - band, o.y - band, 2 * band, h + 2 * band),
+                            QRect(o.x + w - band, o.y - band, 2 * band, h + 2 * band)};
+    std::vector<QRect> found;
+    for (const QRect& strip : strips) {
+        index.query(strip, states, connections);
+        for (int i : states) {
+            found.push_back(index.stateBounds(i));
+        }
+        for (int i : connections) {
+            found.push_back(index.connectionBounds(i));
+        }
+    }
+    return found;
 }
 
 QRect DiagramLayer::toPixels(const QRect& r) const {
@@ -129,8 +161,8 @@ void DiagramLayer::redraw(const QRegion& region, const DiagramPainter& painter) 
     const QTransform back = mapping.inverted();
     QPainter p(&picture);
     for (const QRect& part : region) {
+        p.setWorldTransform(QTransform());  // the clip is in the transform's units
         p.setClipRect(part);
-        p.setWorldTransform(QTransform());
         p.fillRect(part, drawnFor.colours.background);
         p.setWorldTransform(mapping);
         const QRect exposed =

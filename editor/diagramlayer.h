@@ -62,6 +62,8 @@ public:
 
 private:
     bool sameDrawing(const Setup& s) const;
+    // The drawn boxes of the elements that meet the picture's edges (diagram units).
+    std::vector<QRect> atEdges();
     void redraw(const QRegion& region, const DiagramPainter& painter);
     // Rebuilds the index when it does not hold the model's elements.
     void ensureIndex(const IctModel& model, const DiagramPainter& painter);

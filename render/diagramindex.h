@@ -32,6 +32,13 @@ public:
     // Positions of the states and connections whose indexed pieces meet r, ascending.
     void query(const QRect& r, std::vector<int>& states, std::vector<int>& connections) const;
 
+    // The drawn box of an indexed element, by position.
+    QRect stateBounds(int position) const {
+        return stateRecords[static_cast<std::size_t>(position)].bounds;
+    }
+    QRect connectionBounds(int position) const {
+        return connectionRecords[static_cast<std::size_t>(position)].bounds;
+    }
     std::size_t stateCount() const { return stateRecords.size(); }
     std::size_t connectionCount() const { return connectionRecords.size(); }
 
