@@ -13,4 +13,7 @@ struct CommandWindow {
     // or a save that failed). Unset: nothing to save.
     std::function<bool(const std::string& caption)> savePrompt;
     std::function<void(const std::string&)> showStatus;
+    // Lays a run's output (by its path) out in the Run dock; false when no line of it is an
+    // event. Unset: there is no dock.
+    std::function<bool(const std::string& path)> showRun;
 };

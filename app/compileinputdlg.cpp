@@ -168,10 +168,9 @@ int CompileInputDlg::useOld() {
     return 1;
 }
 
-int CompileInputDlg::cancel() {
+void CompileInputDlg::cancel() {
     result = Cancelled;
     reject();
-    return 1;
 }
 
 std::optional<int> runCompileInput(QWidget* parent, const std::string& path) {

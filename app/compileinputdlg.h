@@ -40,7 +40,7 @@ public:
 
     int save();
     int useOld();
-    int cancel();
+    void cancel();
 
     int16_t result = Cancelled;
     std::string inputFile;

@@ -1,5 +1,7 @@
 #include "app/ictview.h"
 
+#include "app/rundock.h"
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -18,6 +20,7 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QToolBar>
+#include <QUndoStack>
 #include <QUrl>
 #include <cmath>
 #include <cstdio>
@@ -25,9 +28,11 @@
 #include <system_error>
 
 #include "app/appstate.h"
+#include "app/checkscontroller.h"
 #include "app/compileinputdlg.h"
 #include "app/projectcommands.h"
 #include "app/projectfiledlg.h"
+#include "app/rundock.h"
 #include "app/simulationsetup.h"
 #include "app/usersettings.h"
 #include "dialogs/inmsgview.h"
@@ -72,6 +77,13 @@ constexpr Button topButtons[] = {
     {"Xin", "exportCB", "Create xx.in output file...", "Export Project"},
     {"Exit", "menuExit", "Exit from the application", "Exit"},
 };
+
+// After the table's eight: their order and names stay.
+constexpr Button undoButtons[] = {
+    {"Undo", "menuUndo", "Undo the last edit...", "Undo"},
+    {"Redo", "menuRedo", "Redo the edit undone...", "Redo"},
+};
+constexpr Button moveStateButton = {"MoveS", "menuMove", "Move a state...", "Move state"};
 
 constexpr Button leftButtons[] = {
     {"State", "menuAdd", "Create a new state...", "Add State"},
@@ -118,65 +130,46 @@ void registerClasses() {
 
 void registerCommands() {
     using tarvel::CallbackTable;
-    const struct {
-        const char* name;
-        int (IctView::*member)();
-    } commands[] = {
-        {"menuNew", &IctView::menuNew},
-        {"menuOpen", &IctView::menuOpen},
-        {"menuSave", &IctView::menuSave},
-        {"menuSaveAs", &IctView::menuSaveAs},
-        {"menuExit", &IctView::menuExit},
-        {"menuAdd", &IctView::menuAdd},
-        {"menuDelete", &IctView::menuDelete},
-        {"menuConnect", &IctView::menuConnect},
-        {"menuDeleteL", &IctView::menuDeleteL},
-        {"menuAttrib", &IctView::menuAttrib},
-        {"setAttribCB", &IctView::setAttribCB},
-        {"zoomInCB", &IctView::zoomInCB},
-        {"zoomOutCB", &IctView::zoomOutCB},
-        {"about", &IctView::about},
-        {"editProject", &IctView::editProject},
-        {"compileCB", &IctView::compileCB},
-        {"SetSimuOptions", &IctView::SetSimuOptions},
-        {"simulateCB", &IctView::simulateCB},
-        {"tconnectCB", &IctView::tconnectCB},
-        {"specifyTransCB", &IctView::specifyTransCB},
-        {"exportCB", &IctView::exportCB},
-        {"inMsgListCB", &IctView::inMsgListCB},
-        {"outMsgListCB", &IctView::outMsgListCB},
-        {"actionListCB", &IctView::actionListCB},
-    };
-    for (const auto& c : commands) {
-        CallbackTable::add<IctView>(className, QString::fromLatin1(c.name), c.member);
-    }
+    CallbackTable::add<IctView>(className, "menuNew", &IctView::menuNew);
+    CallbackTable::add<IctView>(className, "menuOpen", &IctView::menuOpen);
+    CallbackTable::add<IctView>(className, "menuSave", &IctView::menuSave);
+    CallbackTable::add<IctView>(className, "menuSaveAs", &IctView::menuSaveAs);
+    CallbackTable::add<IctView>(className, "menuExit", &IctView::menuExit);
+    CallbackTable::add<IctView>(className, "menuAdd", &IctView::menuAdd);
+    CallbackTable::add<IctView>(className, "menuDelete", &IctView::menuDelete);
+    CallbackTable::add<IctView>(className, "menuConnect", &IctView::menuConnect);
+    CallbackTable::add<IctView>(className, "menuDeleteL", &IctView::menuDeleteL);
+    CallbackTable::add<IctView>(className, "menuAttrib", &IctView::menuAttrib);
+    CallbackTable::add<IctView>(className, "setAttribCB", &IctView::setAttribCB);
+    CallbackTable::add<IctView>(className, "zoomInCB", &IctView::zoomInCB);
+    CallbackTable::add<IctView>(className, "zoomOutCB", &IctView::zoomOutCB);
+    CallbackTable::add<IctView>(className, "menuUndo", &IctView::menuUndo);
+    CallbackTable::add<IctView>(className, "menuRedo", &IctView::menuRedo);
+    CallbackTable::add<IctView>(className, "menuMove", &IctView::menuMove);
+    CallbackTable::add<IctView>(className, "about", &IctView::about);
+    CallbackTable::add<IctView>(className, "editProject", &IctView::editProject);
+    CallbackTable::add<IctView>(className, "compileCB", &IctView::compileCB);
+    CallbackTable::add<IctView>(className, "SetSimuOptions", &IctView::SetSimuOptions);
+    CallbackTable::add<IctView>(className, "simulateCB", &IctView::simulateCB);
+    CallbackTable::add<IctView>(className, "openRunCB", &IctView::openRunCB);
+    CallbackTable::add<IctView>(className, "tconnectCB", &IctView::tconnectCB);
+    CallbackTable::add<IctView>(className, "specifyTransCB", &IctView::specifyTransCB);
+    CallbackTable::add<IctView>(className, "exportCB", &IctView::exportCB);
+    CallbackTable::add<IctView>(className, "checkCB", &IctView::checkCB);
+    CallbackTable::add<IctView>(className, "inMsgListCB", &IctView::inMsgListCB);
+    CallbackTable::add<IctView>(className, "outMsgListCB", &IctView::outMsgListCB);
+    CallbackTable::add<IctView>(className, "actionListCB", &IctView::actionListCB);
     // The action list is also known under the canvas's class; it works on the main window's
     // diagram whoever receives it.
     CallbackTable::addEntry(QStringLiteral("WorkView"), QStringLiteral("actionListCB"),
-                            [](QObject*) { return mainView ? mainView->actionListCB() : 0; });
+                            [](QObject*) {
+                                if (mainView) {
+                                    mainView->actionListCB();
+                                }
+                            });
     // The about box has no code of its own: its button only closes it.
     CallbackTable::addEntry(QStringLiteral("About"), QStringLiteral("okPressed"),
-                            [](QObject* dialog) {
-                                static_cast<QDialog*>(dialog)->accept();
-                                return 1;
-                            });
-}
-
-// lastDir after a confirmed file dialog: the path itself when it is a directory, else the part
-// before the last separator ("." without one).
-std::string directoryPart(const std::string& path) {
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
-        return path;
-    }
-    std::size_t slash = path.find_last_of("/\\");
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    if (slash == 0) {
-        return path.substr(0, 1);
-    }
-    return path.substr(0, slash);
+                            [](QObject* dialog) { static_cast<QDialog*>(dialog)->accept(); });
 }
 
 }  // namespace
@@ -233,10 +226,13 @@ void IctView::buildChildren() {
     setMenuBar(mainMenu);
     tarvel::bindCallbacks(mainMenu, this, className);
     // Ctrl+= too: on keyboards where + needs Shift, that is the key users press to zoom in.
+    // Redo answers to Ctrl+Y as well as to Ctrl+Shift+Z.
     for (QAction* a : mainMenu->findChildren<QAction*>()) {
-        if (a->property("callback").toString() == QLatin1String("zoomInCB") &&
-            !a->shortcut().isEmpty()) {
+        const QString callback = a->property("callback").toString();
+        if (callback == QLatin1String("zoomInCB") && !a->shortcut().isEmpty()) {
             a->setShortcuts({a->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+        } else if (callback == QLatin1String("menuRedo") && !a->shortcut().isEmpty()) {
+            a->setShortcuts({a->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Y)});
         }
     }
 
@@ -259,31 +255,44 @@ void IctView::buildChildren() {
     statusField->setTextFormat(Qt::PlainText);
     statusBar->addPermanentWidget(statusField, 1);
     setStatusBar(statusBar);
+    checks = new ChecksController(*this, *canvas);
 
-    auto makeButtons = [this](QToolBar* bar, const auto& table, std::array<QAction*, 10>& row,
-                              bool enabled) {
+    runDock = new RunDock(this, *canvas, statusBar);
+    addDockWidget(Qt::BottomDockWidgetArea, runDock);
+
+    auto makeButton = [this](QToolBar* bar, const Button& b, bool enabled) {
+        const QString help = QString::fromLatin1(b.help);
+        auto* action = new QAction(tarvel::loadBitmap(QString::fromLatin1(b.bitmap)),
+                                   QString::fromLatin1(b.bitmap), bar);
+        action->setObjectName(QString::fromLatin1(b.bitmap));
+        action->setToolTip(help);
+        action->setStatusTip(help);
+        action->setProperty("callback", QString::fromLatin1(b.command));
+        action->setEnabled(enabled);
+        action->setProperty("accessibleName", QString::fromLatin1(b.accessible));
+        bar->addAction(action);
+        return action;
+    };
+    auto makeButtons = [&makeButton](QToolBar* bar, const auto& table,
+                                     std::array<QAction*, 10>& row, bool enabled) {
         std::size_t slot = 0;
         for (const Button& b : table) {
-            const QString help = QString::fromLatin1(b.help);
-            auto* action = new QAction(tarvel::loadBitmap(QString::fromLatin1(b.bitmap)),
-                                       QString::fromLatin1(b.bitmap), bar);
-            action->setObjectName(QString::fromLatin1(b.bitmap));
-            action->setToolTip(help);
-            action->setStatusTip(help);
-            action->setProperty("callback", QString::fromLatin1(b.command));
-            action->setEnabled(enabled);
-            action->setProperty("accessibleName", QString::fromLatin1(b.accessible));
-            bar->addAction(action);
-            row[slot++] = action;
+            row[slot++] = makeButton(bar, b, enabled);
         }
-        tarvel::bindCallbacks(bar, this, className);
     };
     makeButtons(commandBar, topButtons, commandButtons, true);
+    undoButton = makeButton(commandBar, undoButtons[0], false);
+    redoButton = makeButton(commandBar, undoButtons[1], false);
     makeButtons(editBar, leftButtons, editButtons, false);  // until the first New or Open
+    moveButton = makeButton(editBar, moveStateButton, false);
+    tarvel::bindCallbacks(commandBar, this, className);
+    tarvel::bindCallbacks(editBar, this, className);
     editButtonCount = 10;
     for (std::size_t slot = 0; slot < 7; ++slot) {  // the seven mode buttons; not the lists
         editButtons[slot]->setCheckable(true);
     }
+    moveButton->setCheckable(true);
+    followUndoStack();
     setAccessibleNames();
     addFileMenuItems();
     addViewMenuItems();
@@ -352,6 +361,43 @@ void IctView::enableEditButtons() {
             editButtons[i]->setEnabled(true);
         }
     }
+    if (moveButton) {
+        moveButton->setEnabled(true);
+    }
+}
+
+void IctView::followUndoStack() {
+    QUndoStack& stack = canvas->document().undoStack();
+    QList<QAction*> undos{undoButton};
+    QList<QAction*> redos{redoButton};
+    for (QAction* a : mainMenu->findChildren<QAction*>()) {
+        const QString callback = a->property("callback").toString();
+        if (callback == QLatin1String("menuUndo")) {
+            undos << a;
+        } else if (callback == QLatin1String("menuRedo")) {
+            redos << a;
+        }
+    }
+    auto follow = [this, &stack, undos, redos] {
+        const QString undoName =
+            stack.canUndo() ? QStringLiteral("Undo ") + stack.undoText() : QStringLiteral("Undo");
+        const QString redoName =
+            stack.canRedo() ? QStringLiteral("Redo ") + stack.redoText() : QStringLiteral("Redo");
+        for (QAction* a : undos) {
+            a->setEnabled(stack.canUndo());
+            a->setText(a == undoButton ? QStringLiteral("Undo") : QStringLiteral("&") + undoName);
+        }
+        for (QAction* a : redos) {
+            a->setEnabled(stack.canRedo());
+            a->setText(a == redoButton ? QStringLiteral("Redo") : QStringLiteral("&") + redoName);
+        }
+        // The bar's buttons name the step in their tip; their help text stays in the status bar.
+        undoButton->setToolTip(stack.canUndo() ? undoName : undoButton->statusTip());
+        redoButton->setToolTip(stack.canRedo() ? redoName : redoButton->statusTip());
+    };
+    connect(&stack, &QUndoStack::indexChanged, this, follow);
+    connect(&stack, &QUndoStack::cleanChanged, this, follow);
+    follow();
 }
 
 void IctView::setTitleFor(const std::string& path) {
@@ -587,6 +633,7 @@ void IctView::openTransitions(int16_t connectionIndex) {
 bool IctView::save() {
     IctModel& model = *canvas->getModel();
     if (canvas->document().save()) {
+        checks->projectChanged();  // the project on disk has the saved diagram now
         return true;
     }
     // The model's reason names the file already.
@@ -598,7 +645,7 @@ bool IctView::save() {
 }
 
 bool IctView::saveAs(const std::string& path) {
-    lastDir = directoryPart(path);
+    lastDir = tarvel::directoryPart(path);
     setTitleFor(path);
     canvas->document().setFileName(path);
     if (!save()) {
@@ -629,6 +676,8 @@ IctView::PromptResult IctView::savePrompt(const std::string& caption, bool clear
     }
     if (clearFlag) {
         canvas->document().markSaved();
+    } else {
+        canvas->document().markSavedKeepingFlag();
     }
     return PromptResult::Saved;
 }
@@ -646,7 +695,7 @@ int IctView::menuNew() {
     if (savePrompt("New File") == PromptResult::Cancel) {
         return 1;
     }
-    lastDir = directoryPart(*path);
+    lastDir = tarvel::directoryPart(*path);
     canvas->document().newDiagram(*path);  // the canvas repaints and drops a connection drawn
     setTitleFor(*path);
     enableEditButtons();
@@ -670,7 +719,7 @@ int IctView::openPath(const std::string& path) {
     if (!canvas) {
         return 0;
     }
-    lastDir = directoryPart(path);  // before the prompt: a cancelled prompt still moves it
+    lastDir = tarvel::directoryPart(path);  // before the prompt: a cancelled prompt still moves it
     if (savePrompt("Open File") == PromptResult::Cancel) {
         return 0;
     }
@@ -732,74 +781,65 @@ bool IctView::confirmExit() {
                                  tarvel::Icon::Question) == tarvel::Answer::Yes;
 }
 
-int IctView::menuExit() {
+void IctView::menuExit() {
     if (exiting || !confirmExit()) {
-        return 1;
+        return;
     }
     exiting = true;
     saveWindowState();
     emit exitConfirmed();
     hide();
-    return 1;
 }
 
 // --- Editing modes, zoom, about ------------------------------------------------------------
 
-int IctView::menuAdd() {
+void IctView::menuAdd() {
     editMode = EditMode::AddState;
     markMode();
-    return 1;
 }
 
-int IctView::menuDelete() {
+void IctView::menuDelete() {
     editMode = EditMode::DeleteState;
     markMode();
-    return 1;
 }
 
-int IctView::menuConnect() {
+void IctView::menuConnect() {
     editMode = EditMode::Connect;
     turningPoints = false;
     markMode();
-    return 1;
 }
 
-int IctView::tconnectCB() {
+void IctView::tconnectCB() {
     editMode = EditMode::Connect;
     turningPoints = true;
     markMode();
-    return 1;
 }
 
-int IctView::menuDeleteL() {
+void IctView::menuDeleteL() {
     editMode = EditMode::DeleteLink;
     markMode();
-    return 1;
 }
 
-int IctView::menuAttrib() {
+void IctView::menuAttrib() {
     editMode = EditMode::StateInfo;
     markMode();
-    return 1;
 }
 
-int IctView::setAttribCB() {
+void IctView::setAttribCB() {
     editMode = EditMode::StateInfo;
     showStatus("Specify State Attributes");
     markMode();
-    return 1;
 }
 
-int IctView::specifyTransCB() {
+void IctView::specifyTransCB() {
     editMode = EditMode::SpecifyTransition;
     showStatus("Specify Transition Information");
     markMode();
-    return 1;
 }
 
 // The factor is kept as a whole number of fifths, so rounding never lets it drift off the ten
 // values 0.2 ... 2.0 or past their bounds.
-int IctView::zoomInCB() {
+void IctView::zoomInCB() {
     editMode = EditMode::ZoomIn;
     const long steps = std::lround(zoom * zoomSteps);
     if (steps < zoomMaxSteps) {
@@ -807,10 +847,9 @@ int IctView::zoomInCB() {
     }
     markMode();
     canvas->zoomChanged();
-    return 1;
 }
 
-int IctView::zoomOutCB() {
+void IctView::zoomOutCB() {
     editMode = EditMode::ZoomOut;
     const long steps = std::lround(zoom * zoomSteps);
     if (steps > zoomMinSteps) {
@@ -818,7 +857,6 @@ int IctView::zoomOutCB() {
     }
     markMode();
     canvas->zoomChanged();
-    return 1;
 }
 
 void IctView::setZoomFactor(float z) {
@@ -853,7 +891,10 @@ int IctView::exportPicture() {
     if (!path) {
         return 1;
     }
-    lastDir = directoryPart(*path);
+    lastDir = tarvel::directoryPart(*path);
+    if (std::filesystem::path(*path).extension().empty()) {
+        *path += ".svg";  // a name typed without an extension: the first of the formats
+    }
     // "name@2x.png": twice the size, as screens of twice the density name their pictures.
     const bool twice = path->size() > 7 && path->compare(path->size() - 7, 7, "@2x.png") == 0;
     std::string error;
@@ -885,6 +926,27 @@ int IctView::printDiagram() {
     return 1;
 }
 
+void IctView::menuUndo() {
+    if (canvas) {
+        canvas->document().undoStack().undo();
+    }
+}
+
+void IctView::menuRedo() {
+    if (canvas) {
+        canvas->document().undoStack().redo();
+    }
+}
+
+void IctView::menuMove() {
+    editMode = EditMode::MoveState;
+    showStatus("Move State: drag a state");
+    markMode();
+    if (canvas) {
+        canvas->setFocus();  // for the arrow keys
+    }
+}
+
 void IctView::markMode() {
     // Left-bar slot, the mode it selects and, for the connect modes, the turning-point flag.
     enum class Turning { Any, Off, On };
@@ -905,21 +967,27 @@ void IctView::markMode() {
             a->setChecked(editMode == b.mode && turningMatches);
         }
     }
+    if (moveButton) {
+        moveButton->setChecked(editMode == EditMode::MoveState);
+    }
 }
 
-int IctView::about() {
+void IctView::about() {
     tarvel::ResourceDialog dialog(this, QStringLiteral("About"), QStringLiteral("About"));
     if (dialog.loaded()) {
         tarvel::runModal(dialog);
     }
-    return 1;
 }
 
 // --- Project commands and item tables ------------------------------------------------------
 
 int IctView::editProject() {
     tarvel::ScopedWorkingDirectory guard;
-    return editProjectFiles(*this);
+    const int done = editProjectFiles(*this);
+    if (checks) {
+        checks->projectChanged();  // the list of the project's diagrams may have changed
+    }
+    return done;
 }
 
 int IctView::compileCB() {
@@ -929,7 +997,11 @@ int IctView::compileCB() {
 
 int IctView::SetSimuOptions() {
     tarvel::ScopedWorkingDirectory guard;
-    return editSimulationOptions(*this);
+    const int done = editSimulationOptions(*this);
+    if (checks) {
+        checks->projectChanged();  // another IC manager directory is another project
+    }
+    return done;
 }
 
 int IctView::simulateCB() {
@@ -937,9 +1009,27 @@ int IctView::simulateCB() {
     return simulateProject(*this);
 }
 
+int IctView::openRunCB() {
+    tarvel::ScopedWorkingDirectory guard;
+    return openRunFile(*this);
+}
+
 int IctView::exportCB() {
     tarvel::ScopedWorkingDirectory guard;
-    return exportProject(*this);
+    const int done = exportProject(*this);
+    if (checks) {
+        checks->projectChanged();
+    }
+    return done;
+}
+
+int IctView::checkCB() {
+    if (!checks) {
+        return 0;  // a main window built without its resource file has no canvas
+    }
+    tarvel::ScopedWorkingDirectory guard;
+    checks->open();
+    return 1;
 }
 
 int IctView::showItems(ItemKind kind) {

@@ -16,12 +16,14 @@
 #include "project/prompts.h"
 #include "render/drawoptions.h"
 
+class ChecksController;
 class QAction;
 class QLabel;
 class QMenu;
 class QMenuBar;
 class QStatusBar;
 class QToolBar;
+class RunDock;
 class WorkView;
 
 class IctView : public QMainWindow, public EditorHost {
@@ -55,24 +57,33 @@ public:
     int menuOpen();
     int menuSave();
     int menuSaveAs();
-    int menuExit();
-    int menuAdd();
-    int menuDelete();
-    int menuConnect();
-    int menuDeleteL();
-    int menuAttrib();
-    int setAttribCB();
-    int zoomInCB();
-    int zoomOutCB();
-    int about();
+    void menuExit();
+    void menuAdd();
+    void menuDelete();
+    void menuConnect();
+    void menuDeleteL();
+    void menuAttrib();
+    void setAttribCB();
+    void zoomInCB();
+    void zoomOutCB();
+    // Edit menu and top bar: undo and redo the diagram's steps; the move mode.
+    void menuUndo();
+    void menuRedo();
+    void menuMove();
+    void about();
     int editProject();
     int compileCB();
     int SetSimuOptions();
     int simulateCB();
+    // Project > Open Run...: a run's output file in the Run dock (the text browser when no
+    // line of it is a run event).
+    int openRunCB();
     // Behind tool-bar buttons only.
-    int tconnectCB();
-    int specifyTransCB();
+    void tconnectCB();
+    void specifyTransCB();
     int exportCB();
+    // Project > Check: the Checks dock with the design checks of the diagram and the project.
+    int checkCB();
     int inMsgListCB();
     int outMsgListCB();
     int actionListCB();
@@ -107,11 +118,18 @@ public:
     bool turningPoints = false;          // mode Connect: draw through turning points
     std::array<QAction*, 10> editButtons{};
     std::array<QAction*, 10> commandButtons{};  // slots 8 and 9 stay empty
+    // Beyond the buttons of the tables: Undo and Redo after Exit on the top bar, and the move
+    // mode after the ten on the left bar (in the mode group, disabled until New or Open).
+    QAction* undoButton = nullptr;
+    QAction* redoButton = nullptr;
+    QAction* moveButton = nullptr;
     QToolBar* editBar = nullptr;
     QToolBar* commandBar = nullptr;
     QMenuBar* mainMenu = nullptr;
     QStatusBar* statusBar = nullptr;
+    ChecksController* checks = nullptr;  // with the canvas
     WorkView* canvas = nullptr;
+    RunDock* runDock = nullptr;
 
 signals:
     // The user confirmed Exit; the entry ends the event loop with status 0.
@@ -152,6 +170,9 @@ private:
     int showItems(ItemKind kind);
     // Shows the editing mode on the left bar: its button pressed, none after a zoom command.
     void markMode();
+    // Undo and Redo in the menu and on the bar as the diagram's stack allows, named for its
+    // steps ("Undo Add State").
+    void followUndoStack();
 
     QLabel* statusField = nullptr;
     QMenu* recentMenu = nullptr;

@@ -220,9 +220,24 @@ int runSimulateCommand(const CommandWindow& window) {
     if (window.widget && !parent) {
         return 0;
     }
+    if (window.showRun) {
+        window.showRun(output.string());
+    }
     // The browser shows the file under its own name, as read in the IC manager directory.
     tarvel::ScopedWorkingDirectory inRunDir(runDir.string());
     TextBrowse browse(parent, inRunDir.changed() ? std::string("tmpfile") : output.string());
+    return 1;
+}
+
+int runOpenRunCommand(const CommandWindow& window) {
+    const std::string dir = icManagerDirectory(readSimulationSettings());
+    std::optional<std::string> path = tarvel::prompts().chooseFile("Open Run", dir, "tmpfile", "*");
+    if (!path) {
+        return 0;
+    }
+    if (!window.showRun || !window.showRun(*path)) {
+        TextBrowse browse(window.widget, *path);
+    }
     return 1;
 }
 

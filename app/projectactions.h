@@ -14,5 +14,8 @@ int runCompileCommand(const CommandWindow& window);
 // Start the IC manager on the message file, wait for it (Cancel ends the wait) and show its
 // output.
 int runSimulateCommand(const CommandWindow& window);
+// Asks for a run's output file and shows it in the Run dock, or in the text browser when no
+// line of it is a run event.
+int runOpenRunCommand(const CommandWindow& window);
 int runProjectFileDialog(QWidget* parent);
 int runSimulationSetup(QWidget* parent);

@@ -5,6 +5,7 @@
 #include "app/commandwindow.h"
 #include "app/ictview.h"
 #include "app/projectactions.h"
+#include "app/rundock.h"
 
 namespace {
 
@@ -16,6 +17,9 @@ CommandWindow windowOf(IctView& view) {
         return view.savePrompt(caption) != IctView::PromptResult::Cancel;
     };
     window.showStatus = [&view](const std::string& text) { view.showStatus(text); };
+    window.showRun = [&view](const std::string& path) {
+        return view.runDock && view.runDock->showRun(path);
+    };
     return window;
 }
 
@@ -29,6 +33,9 @@ int compileProject(IctView& view) {
 }
 int simulateProject(IctView& view) {
     return runSimulateCommand(windowOf(view));
+}
+int openRunFile(IctView& view) {
+    return runOpenRunCommand(windowOf(view));
 }
 int editProjectFiles(IctView& view) {
     return runProjectFileDialog(&view);

@@ -116,7 +116,6 @@ int ProjectFileDlg::okPressed() {
     return 1;
 }
 
-int ProjectFileDlg::cancel() {
+void ProjectFileDlg::cancel() {
     reject();
-    return 1;
 }

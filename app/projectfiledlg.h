@@ -27,7 +27,7 @@ public:
     // Writes the list to File_List (also when empty) and ends the dialog.
     int okPressed();
     // Ends the dialog; nothing is written.
-    int cancel();
+    void cancel();
 
     const std::string& projectFileName() const { return projectFile; }
 

@@ -18,9 +18,13 @@ foreach(dir ${order})
         if(target_level GREATER level)
           list(APPEND failures "${rel}: ${line} (${dir}/ may not include ${target}/)")
         endif()
+        # The drawing stands on the model alone, beside the rest.
+        if(dir STREQUAL "render" AND NOT target MATCHES "^(model|render)$")
+          list(APPEND failures "${rel}: ${line} (render/ may include only model/)")
+        endif()
         # The dialogs edit through the document; the canvas and the rest of editor/ are not theirs.
         if(dir STREQUAL "dialogs" AND target STREQUAL "editor"
-           AND NOT line MATCHES [=["editor/(diagramdocument|editorhost)\.h"]=])
+           AND NOT line MATCHES [=["editor/diagramdocument\.h"]=])
           list(APPEND failures "${rel}: ${line} (dialogs/ may include only the document of editor/)")
         endif()
       endif()

@@ -95,26 +95,6 @@ std::optional<std::string> readName(const QLineEdit& field, const char* what, co
     return name;
 }
 
-long readInteger(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && WordReader::isWhite(text[i])) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    long value = 0;
-    for (; i < text.size() && isDigit(text[i]); ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > 1000000) {
-            break;  // far outside 16 bits already; the caller refuses it
-        }
-    }
-    return negative ? -value : value;
-}
-
 std::optional<float> readFuzzy(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && WordReader::isWhite(text[i])) {

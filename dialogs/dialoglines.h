@@ -2,12 +2,13 @@
 // What the three transition dialogs share: reading entry fields as bytes, composing and
 // splitting list lines, the list-box rules for selecting and deleting lines, the fuzzy value
 // conversion and the limits that keep every line within what is read back.
-
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "model/limits.h"
 
 class QLineEdit;
 class QListWidget;
@@ -20,7 +21,7 @@ enum class Answer;
 
 inline constexpr std::size_t maxWord = 99;   // names, fuzzy texts, file names, rests
 inline constexpr std::size_t maxLine = 149;  // a list line
-inline constexpr int maxListLines = 32767;   // list positions are 16-bit
+inline constexpr int maxListLines = max16;   // list positions are 16-bit
 
 // Shows the dialog input error box ("Error") with text; answers 0 for the callback to return.
 int refuse(const std::string& text);
@@ -41,9 +42,6 @@ bool isNameWord(std::string_view text);
 std::optional<std::string> readName(const QLineEdit& field, const char* what, const char* invalid,
                                     const char* tooLong);
 
-// A decimal integer as typed: leading white space, optional sign, digits up to the first other
-// character; no digits give 0. Saturates far outside the 16-bit range instead of overflowing.
-long readInteger(std::string_view text);
 // The fuzzy field: leading white space, optional sign, digits with an optional decimal point,
 // an optional exponent; stops at the first character that does not fit; no number gives 0.
 // Independent of the process locale. Empty when the value does not fit a float.

@@ -11,6 +11,7 @@
 #include "dialogs/dialogtexts.h"
 #include "dialogs/inmstbl.h"
 #include "model/classtable.h"
+#include "model/limits.h"
 #include "platform/modal.h"
 
 namespace {
@@ -21,7 +22,7 @@ int rowHeaderWidth(const QHeaderView& header) {
     QStyleOptionHeader option;
     option.initFrom(&header);
     option.orientation = Qt::Vertical;
-    option.text = InMsTbl::rowHeaderText(INT16_MAX - 1);
+    option.text = InMsTbl::rowHeaderText(tarvel::max16 - 1);
     QFont bold = header.font();
     bold.setBold(true);
     option.fontMetrics = QFontMetrics(bold);

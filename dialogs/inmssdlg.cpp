@@ -36,9 +36,9 @@ const QString& InMessDlg::registeredClass() {
     return name;
 }
 
-InMessDlg::InMessDlg(QWidget* parent, int16_t& ok, const OneTrans& trans)
+InMessDlg::InMessDlg(QWidget* parent, bool& ok, const OneTrans& trans)
     : ResourceDialog(parent, QStringLiteral("InMD"), registeredClass()), edited(trans) {
-    ok = loaded() ? 1 : 0;
+    ok = loaded();
     if (!ok) {
         return;
     }
@@ -154,19 +154,18 @@ void InMessDlg::showSelectedMessage() {
     }
 }
 
-int InMessDlg::deleteMsg() {
+void InMessDlg::deleteMsg() {
     QListWidget* in = list("inList");
     if (selectedRow(*in) >= 0) {
         deleteSelectedLine(*in);
         showSelectedMessage();
     }
-    return 1;
 }
 
-int InMessDlg::msgSelected() {
+void InMessDlg::msgSelected() {
     const auto parts = splitSelected(*list("inList"), 2);
     if (!parts) {
-        return 1;
+        return;
     }
     if (auto* edit = control<QLineEdit>("nameEdit")) {
         setField(*edit, parts->words[0]);
@@ -178,7 +177,6 @@ int InMessDlg::msgSelected() {
         setField(*edit, parts->rest);
     }
     messageFields->markFilled();
-    return 1;
 }
 
 std::optional<std::string> InMessDlg::predicateLine() {
@@ -232,16 +230,15 @@ void InMessDlg::showSelectedPredicate() {
     }
 }
 
-int InMessDlg::deletePre() {
+void InMessDlg::deletePre() {
     QListWidget* pre = list("preList");
     if (selectedRow(*pre) >= 0) {
         deleteSelectedLine(*pre);
         showSelectedPredicate();
     }
-    return 1;
 }
 
-int InMessDlg::predSelected() {
+void InMessDlg::predSelected() {
     QListWidget* pre = list("preList");
     const int s = selectedRow(*pre);
     if (s >= 0) {
@@ -250,7 +247,6 @@ int InMessDlg::predSelected() {
         }
         predicateFields->markFilled();
     }
-    return 1;
 }
 
 int InMessDlg::okClicked() {
@@ -293,14 +289,11 @@ int InMessDlg::okClicked() {
     return 1;
 }
 
-int InMessDlg::cancelClicked() {
+void InMessDlg::cancelClicked() {
     reject();
-    return 1;
 }
 
-int InMessDlg::enterHit() {
-    return 1;
-}
+void InMessDlg::enterHit() {}
 
 void InMessDlg::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {

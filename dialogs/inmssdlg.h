@@ -23,8 +23,8 @@ public:
     // Registers the class and its callbacks on first use; answers the class name.
     static const QString& registeredClass();
 
-    // ok := 1 when the form "InMD" was loaded. The dialog edits a copy of trans.
-    InMessDlg(QWidget* parent, int16_t& ok, const OneTrans& trans);
+    // ok := true when the form "InMD" was loaded. The dialog edits a copy of trans.
+    InMessDlg(QWidget* parent, bool& ok, const OneTrans& trans);
 
     // The transition as OK left it (the copy it was opened on, until then).
     const OneTrans& result() const { return edited; }
@@ -33,15 +33,15 @@ public:
     // Callbacks of the form: 1 when they did their work, 0 when a check refused the input.
     int addMsg();
     int replaceMsg();
-    int deleteMsg();
-    int msgSelected();
+    void deleteMsg();
+    void msgSelected();
     int addPre();
     int replacePre();
-    int deletePre();
-    int predSelected();
+    void deletePre();
+    void predSelected();
     int okClicked();
-    int cancelClicked();
-    int enterHit();
+    void cancelClicked();
+    void enterHit();
 
 protected:
     // QDialog would press the default button on Enter; this dialog must stay open.

@@ -7,6 +7,7 @@
 #include "dialogs/dialogtexts.h"
 #include "model/classtable.h"
 #include "model/ictmodel.h"
+#include "model/limits.h"
 #include "platform/latin1.h"
 
 namespace {
@@ -72,7 +73,7 @@ int InMsTbl::setRowHeight(int row, int height) {
     if (row < 0 || row >= rows()) {
         return 0;
     }
-    rowHeights[row] = static_cast<int16_t>(std::clamp(height, -1, int{INT16_MAX}));
+    rowHeights[row] = static_cast<int16_t>(std::clamp(height, -1, int{tarvel::max16}));
     return 1;
 }
 
@@ -80,7 +81,7 @@ int InMsTbl::setColumnWidth(int column, int width) {
     if (column < 0 || column >= numColumns) {
         return 0;
     }
-    columnWidths[column] = static_cast<int16_t>(std::clamp(width, -1, int{INT16_MAX}));
+    columnWidths[column] = static_cast<int16_t>(std::clamp(width, -1, int{tarvel::max16}));
     return 1;
 }
 

@@ -13,6 +13,8 @@
 #include "dialogs/dialogtexts.h"
 #include "model/classtable.h"
 #include "model/hooks.h"
+#include "model/limits.h"
+#include "model/numberscan.h"
 #include "model/onetrans.h"
 #include "model/wordreader.h"
 #include "platform/callbacktable.h"
@@ -72,9 +74,9 @@ const QString& OutMessDlg::registeredClass() {
     return name;
 }
 
-OutMessDlg::OutMessDlg(QWidget* parent, int16_t& ok, const OneTrans& trans)
+OutMessDlg::OutMessDlg(QWidget* parent, bool& ok, const OneTrans& trans)
     : ResourceDialog(parent, QStringLiteral("OutMD"), registeredClass()), edited(trans) {
-    ok = loaded() ? 1 : 0;
+    ok = loaded();
     if (!ok) {
         return;
     }
@@ -149,9 +151,8 @@ QComboBox* OutMessDlg::combo(const char* name) const {
     return combo;
 }
 
-int OutMessDlg::changeMsgType() {
+void OutMessDlg::changeMsgType() {
     showTypeInIdField();
-    return 1;
 }
 
 void OutMessDlg::showTypeInIdField() {
@@ -185,8 +186,9 @@ std::optional<std::string> OutMessDlg::messageLine(int flag) {
         refuse(dialogtext::specifyIcId);
         return std::nullopt;
     }
-    const long icId = readInteger(*icidText);
-    if (icId < INT16_MIN || icId > INT16_MAX) {
+    // A typed id reads as "%d" does; no digits give 0.
+    const int64_t icId = typedNumber(*icidText).value;
+    if (icId < min16 || icId > max16) {
         refuse(dialogtext::icIdOutOfRange);
         return std::nullopt;
     }
@@ -257,7 +259,7 @@ int OutMessDlg::replaceMsg() {
     return 1;
 }
 
-int OutMessDlg::deleteMsg() {
+void OutMessDlg::deleteMsg() {
     QListWidget* messages = list("OutList2");
     if (selectedRow(*messages) >= 0) {
         deleteSelectedLine(*messages);
@@ -267,13 +269,12 @@ int OutMessDlg::deleteMsg() {
             clearMessageFields();
         }
     }
-    return 1;
 }
 
-int OutMessDlg::msgSelected() {
+void OutMessDlg::msgSelected() {
     const auto parts = splitSelected(*list("OutList2"), 5);
     if (!parts) {
-        return 1;
+        return;
     }
     const int icId = numberWord(parts->words[1]);
     setField(*edit("EnterItem2"), parts->words[0]);
@@ -284,7 +285,6 @@ int OutMessDlg::msgSelected() {
     combo("mtypeCombo")->setCurrentIndex(static_cast<int>(typeOfId(icId)));
     combo("fuzzyCombo")->setCurrentIndex(numberWord(parts->words[4]));
     messageFields->markFilled();
-    return 1;
 }
 
 std::optional<std::string> OutMessDlg::actionLine() {
@@ -354,7 +354,7 @@ int OutMessDlg::replaceAction() {
     return 1;
 }
 
-int OutMessDlg::deleteAction() {
+void OutMessDlg::deleteAction() {
     QListWidget* actions = list("OutList3");
     if (selectedRow(*actions) >= 0) {
         deleteSelectedLine(*actions);
@@ -364,19 +364,17 @@ int OutMessDlg::deleteAction() {
             clearActionFields();
         }
     }
-    return 1;
 }
 
-int OutMessDlg::actSelected() {
+void OutMessDlg::actSelected() {
     const auto parts = splitSelected(*list("OutList3"), 2);
     if (!parts) {
-        return 1;
+        return;
     }
     setField(*edit("EnterItem3"), parts->words[0]);
     setField(*edit("fileEdit"), parts->words[1]);
     setField(*edit("actParaEdit"), parts->rest);
     actionFields->markFilled();
-    return 1;
 }
 
 int OutMessDlg::okClicked() {
@@ -443,9 +441,8 @@ int OutMessDlg::okClicked() {
     return 1;
 }
 
-int OutMessDlg::cancelClicked() {
+void OutMessDlg::cancelClicked() {
     reject();
-    return 1;
 }
 
 void OutMessDlg::keyPressEvent(QKeyEvent* event) {

@@ -26,25 +26,25 @@ public:
     // Registers the class and its callbacks on first use; answers the class name.
     static const QString& registeredClass();
 
-    // ok := 1 when the form "OutMD" was loaded. The dialog edits a copy of trans.
-    OutMessDlg(QWidget* parent, int16_t& ok, const OneTrans& trans);
+    // ok := true when the form "OutMD" was loaded. The dialog edits a copy of trans.
+    OutMessDlg(QWidget* parent, bool& ok, const OneTrans& trans);
 
     // The transition as OK left it (the copy it was opened on, until then).
     const OneTrans& result() const { return edited; }
     ~OutMessDlg() override;
 
     // Callbacks of the form: 1 when they did their work, 0 when a check refused the input.
-    int changeMsgType();
+    void changeMsgType();
     int addMsg();
     int replaceMsg();
-    int deleteMsg();
-    int msgSelected();
+    void deleteMsg();
+    void msgSelected();
     int addAction();
     int replaceAction();
-    int deleteAction();
-    int actSelected();
+    void deleteAction();
+    void actSelected();
     int okClicked();
-    int cancelClicked();
+    void cancelClicked();
 
 protected:
     // A field whose form binds Enter to its Add has done the work; the default button (OK)

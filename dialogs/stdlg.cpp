@@ -41,12 +41,12 @@ const QString& STDlg::registeredClass() {
     return name;
 }
 
-STDlg::STDlg(QWidget* parent, int16_t& ok, std::optional<int16_t> fromId,
-             std::optional<int16_t> toId, DiagramDocument& document, int16_t connection)
+STDlg::STDlg(QWidget* parent, bool& ok, std::optional<int16_t> fromId, std::optional<int16_t> toId,
+             DiagramDocument& document, int16_t connection)
     : tarvel::ResourceDialog(parent, QStringLiteral("STranD"), registeredClass()),
       document(document),
       connection(connection) {
-    ok = loaded() ? 1 : 0;
+    ok = loaded();
     if (!ok) {
         return;
     }
@@ -102,19 +102,15 @@ bool STDlg::eventFilter(QObject* watched, QEvent* event) {
     return ResourceDialog::eventFilter(watched, event);
 }
 
-int STDlg::okBtn() {
+void STDlg::okBtn() {
     accept();
-    return 1;
 }
 
-int STDlg::cancelBtn() {
+void STDlg::cancelBtn() {
     reject();
-    return 1;
 }
 
-int STDlg::selectItem() {
-    return 1;
-}
+void STDlg::selectItem() {}
 
 int STDlg::addItem() {
     QListWidget* list = transitionList();
@@ -132,7 +128,7 @@ int STDlg::addItem() {
     return 1;
 }
 
-int STDlg::deleteItem() {
+void STDlg::deleteItem() {
     QListWidget* list = transitionList();
     const auto* transList = transitions();
     // clang-format off
@@ -154,7 +150,6 @@ int STDlg::deleteItem() {
         }
     }
     tarvel::selectQuietly(*list, -1);
-    return 1;
 }
 
 bool STDlg::takeSelected() {
@@ -173,16 +168,14 @@ bool STDlg::takeSelected() {
     return true;
 }
 
-int STDlg::inMsgClicked() {
+void STDlg::inMsgClicked() {
     if (takeSelected()) {
         editInputMessages(this, document, connection, curTrans);
     }
-    return 1;
 }
 
-int STDlg::outMsgClicked() {
+void STDlg::outMsgClicked() {
     if (takeSelected()) {
         editOutputMessages(this, document, connection, curTrans);
     }
-    return 1;
 }

@@ -22,21 +22,21 @@ public:
     // Registers the class and its callbacks on first use; answers the class name.
     static const QString& registeredClass();
 
-    // ok := 1 when the form "STranD" was loaded. A missing state id (a connection of a damaged
+    // ok := true when the form "STranD" was loaded. A missing state id (a connection of a damaged
     // file) leaves its field empty. connection is the position of the connection in the
     // document's diagram.
-    STDlg(QWidget* parent, int16_t& ok, std::optional<int16_t> fromId, std::optional<int16_t> toId,
+    STDlg(QWidget* parent, bool& ok, std::optional<int16_t> fromId, std::optional<int16_t> toId,
           DiagramDocument& document, int16_t connection);
     ~STDlg() override;
 
     // Callbacks of the form; each answers 1 when it did its work.
-    int okBtn();
-    int cancelBtn();
-    int selectItem();
+    void okBtn();
+    void cancelBtn();
+    void selectItem();
     int addItem();
-    int deleteItem();
-    int inMsgClicked();
-    int outMsgClicked();
+    void deleteItem();
+    void inMsgClicked();
+    void outMsgClicked();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -2,12 +2,12 @@
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <cctype>
-#include <limits>
 
 #include "editor/diagramdocument.h"
 #include "model/classtable.h"
 #include "model/hooks.h"
+#include "model/limits.h"
+#include "model/numberscan.h"
 #include "model/state.h"
 #include "platform/callbacktable.h"
 #include "platform/latin1.h"
@@ -26,9 +26,9 @@ const QString& SInfoDlg::registeredClass() {
     return name;
 }
 
-SInfoDlg::SInfoDlg(QWidget* parent, int16_t& ok, int16_t shownId)
+SInfoDlg::SInfoDlg(QWidget* parent, bool& ok, int16_t shownId)
     : tarvel::ResourceDialog(parent, QStringLiteral("StateInfo"), registeredClass()), id(shownId) {
-    ok = loaded() ? 1 : 0;
+    ok = loaded();
     if (!ok) {
         return;
     }
@@ -39,40 +39,22 @@ SInfoDlg::SInfoDlg(QWidget* parent, int16_t& ok, int16_t shownId)
 }
 
 SInfoDlg::Scan SInfoDlg::scanId(const std::string& text, int16_t& id) {
-    std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    if (i == text.size() || !std::isdigit(static_cast<unsigned char>(text[i]))) {
+    const tarvel::NumberScan scan = tarvel::typedNumber(text);
+    if (!scan.found) {
         return Scan::NoNumber;
     }
-    long value = 0;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > 32768) {
-            return Scan::OutOfRange;
-        }
-    }
-    if (negative) {
-        value = -value;
-    }
-    if (value > std::numeric_limits<int16_t>::max()) {
+    if (scan.value < tarvel::min16 || scan.value > tarvel::max16) {
         return Scan::OutOfRange;
     }
-    id = static_cast<int16_t>(value);
+    id = static_cast<int16_t>(scan.value);
     return Scan::Number;
 }
 
 int SInfoDlg::edit(QWidget* parent, DiagramDocument& document, int16_t stateIndex) {
     const State& state = *document.model().states.at(static_cast<std::size_t>(stateIndex));
-    int16_t ok = 0;
+    bool ok = false;
     SInfoDlg dialog(parent, ok, state.stateId);
-    if (ok != 1) {
+    if (!ok) {
         return 0;
     }
     if (tarvel::runModal(dialog) == QDialog::Accepted) {
@@ -91,7 +73,6 @@ int SInfoDlg::okPressed() {
     return 1;
 }
 
-int SInfoDlg::cancelPressed() {
+void SInfoDlg::cancelPressed() {
     reject();
-    return 1;
 }

@@ -1,5 +1,7 @@
 #include "editor/workview.h"
 
+#include <QCursor>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -12,17 +14,17 @@
 #include "model/classtable.h"
 #include "model/hooks.h"
 #include "model/ictmodel.h"
+#include "model/limits.h"
 #include "project/prompts.h"
 
 namespace {
 
 constexpr int logicalExtent = 1500;
 // Positions in the diagram's lists are 16-bit.
-constexpr std::size_t maxCount = std::numeric_limits<int16_t>::max();
+constexpr std::size_t maxCount = tarvel::max16;
 
 int16_t clamp16(long v) {
-    return static_cast<int16_t>(std::clamp<long>(v, std::numeric_limits<int16_t>::min(),
-                                                 std::numeric_limits<int16_t>::max()));
+    return static_cast<int16_t>(std::clamp<long>(v, tarvel::min16, tarvel::max16));
 }
 
 QRect spanning(Point a, Point b) {
@@ -73,6 +75,13 @@ void WorkView::repaintAll() {
 void WorkView::diagramChanged(const DiagramChange& change) {
     using What = DiagramChange::What;
     const IctModel& model = doc.model();
+    // A drag shows the diagram as it was when the drag began; any other change (an undo from
+    // the keyboard meanwhile) ends it. Its positions may no longer hold: all is painted again.
+    if (drag) {
+        drag.reset();
+        repaintAll();
+    }
+    clearCheckMark();  // its position may have moved
     updateScrollRange();
     // The picture is drawn again where the drawing changed; the updates below say what the
     // window shows again, from the picture.
@@ -96,6 +105,8 @@ void WorkView::diagramChanged(const DiagramChange& change) {
                 return;  // not drawn
             }
             break;
+        case What::StateMoved:
+            break;  // its connections' heads and labels moved too
         case What::StateRemoved:
         case What::Replaced:
             // The connection being drawn points into the diagram: it goes with its source.
@@ -317,13 +328,131 @@ void WorkView::setDrawOptions(const DrawOptions& o) {
 
 void WorkView::paintEvent(QPaintEvent* e) {
     QPainter painter(viewport());
-    // The diagram from its picture, then what is drawn over it.
-    layer.follow(layerSetup());
-    layer.paint(painter, e->region(), doc.model(), diagramPainter());
     const double s = scale();
+    const bool dragShown = drag && !drag->offset.isZero();
+    layer.follow(layerSetup());
+    if (!dragShown) {
+        // The diagram from its picture, then what is drawn over it.
+        layer.paint(painter, e->region(), doc.model(), diagramPainter());
+    }
     painter.scale(s, s);
     painter.translate(-xOffset, -yOffset);
+    // The exposed pixels in diagram units, widened by what a 1-pixel pen may reach.
+    const int slack = static_cast<int>(std::ceil(2.0 / s)) + 1;
+    const QRect exposed = painter.transform()
+                              .inverted()
+                              .mapRect(QRectF(e->rect()))
+                              .toAlignedRect()
+                              .adjusted(-slack, -slack, slack, slack);
+    showDrag(true);
+    if (dragShown) {
+        // The picture holds the dragged state where it was: drawn afresh while it moves.
+        painter.fillRect(exposed, palette().color(QPalette::Base));
+        diagramPainter().paint(painter, exposed);
+    }
+    drawRunOverlay(painter, exposed);
+    mark.draw(painter, doc.model());  // the design checks' overlay, over the diagram
+    showDrag(false);
     drawConnectionInProgress(painter);
+}
+
+// --- The design checks' mark ----------------------------------------------------------------
+
+void WorkView::showCheckMark(int16_t stateIndex, int16_t connectionIndex) {
+    clearCheckMark();
+    if (stateIndex >= 0) {
+        mark.markState(stateIndex);
+    } else {
+        mark.markConnection(connectionIndex);
+    }
+    const QRect area = mark.area(doc.model());
+    if (area.isEmpty()) {
+        mark.clear();
+        return;
+    }
+    if (!viewport()->rect().contains(toPixels(area))) {
+        // Centred in the view, as far as the scroll range allows.
+        const double s = scale();
+        scrollTo({clamp16(area.center().x() - static_cast<long>(viewport()->width() / s / 2)),
+                  clamp16(area.center().y() - static_cast<long>(viewport()->height() / s / 2))});
+    }
+    viewport()->update(toPixels(area).adjusted(-2, -2, 2, 2));
+}
+
+void WorkView::clearCheckMark() {
+    const QRect area = mark.area(doc.model());
+    mark.clear();
+    if (!area.isEmpty()) {
+        viewport()->update(toPixels(area).adjusted(-2, -2, 2, 2));
+    }
+}
+
+void WorkView::setRunOverlay(RunOverlay overlay) {
+    // Edits lay the run over the diagram afresh; only a change is worth a repaint.
+    if (overlay == run) {
+        return;
+    }
+    run = std::move(overlay);
+    viewport()->update();
+}
+
+void WorkView::drawRunOverlay(QPainter& painter, const QRect& exposed) const {
+    if (run.empty()) {
+        return;
+    }
+    const IctModel& model = doc.model();
+    // Faded: a wash of the background colour over what never fired.
+    QColor wash = palette().color(QPalette::Base);
+    wash.setAlpha(180);
+    for (std::size_t i = 0; i < run.fadedStates.size() && i < model.states.size(); ++i) {
+        const QRect bounds = DiagramDocument::stateArea(*model.states[i]).adjusted(-1, -1, 1, 1);
+        if (run.fadedStates[i] && bounds.intersects(exposed)) {
+            painter.fillRect(bounds, wash);
+        }
+    }
+    QPen washPen(wash, 5);
+    washPen.setCosmetic(true);
+    for (std::size_t i = 0; i < run.fadedConnections.size() && i < model.connections.size(); ++i) {
+        const Connection& c = *model.connections[i];
+        if (!run.fadedConnections[i] || c.points.empty() ||
+            !DiagramDocument::connectionArea(c).intersects(exposed)) {
+            continue;
+        }
+        QVarLengthArray<QPoint, 64> line;
+        for (const Point& p : c.points) {
+            line.append(QPoint(p.x, p.y));
+        }
+        painter.setPen(washPen);
+        painter.drawPolyline(line.constData(), static_cast<int>(line.size()));
+        for (const Point& p : {c.points.front(), c.points.back()}) {
+            painter.fillRect(
+                QRect(p.x - Connection::markerHalf - 1, p.y - Connection::markerHalf - 1,
+                      2 * Connection::markerHalf + 3, 2 * Connection::markerHalf + 3),
+                wash);
+        }
+    }
+    // Highlighted: the firing's states and connection, outlined.
+    QPen outline(highlightColour, 3);
+    outline.setCosmetic(true);
+    painter.setPen(outline);
+    painter.setBrush(Qt::NoBrush);
+    for (int i : run.highlightedStates) {
+        if (i >= 0 && static_cast<std::size_t>(i) < model.states.size()) {
+            const State& state = *model.states[static_cast<std::size_t>(i)];
+            painter.drawEllipse(QRect(state.x - State::radius - 3, state.y - State::radius - 3,
+                                      2 * State::radius + 6, 2 * State::radius + 6));
+        }
+    }
+    if (run.highlightedConnection >= 0 &&
+        static_cast<std::size_t>(run.highlightedConnection) < model.connections.size()) {
+        const Connection& c =
+            *model.connections[static_cast<std::size_t>(run.highlightedConnection)];
+        QVarLengthArray<QPoint, 64> line;
+        for (const Point& p : c.points) {
+            line.append(QPoint(p.x, p.y));
+        }
+        painter.drawPolyline(line.constData(), static_cast<int>(line.size()));
+    }
 }
 
 void WorkView::drawConnectionInProgress(QPainter& painter) const {
@@ -400,6 +529,8 @@ void WorkView::resetConnection() {
 
 void WorkView::mousePressEvent(QMouseEvent* e) {
     e->accept();
+    // A press while a drag is on means its release never came: the drag is dropped.
+    cancelDrag();
     if (e->button() != Qt::LeftButton) {
         return;  // the right button does nothing
     }
@@ -429,6 +560,9 @@ void WorkView::mousePressEvent(QMouseEvent* e) {
         case EditMode::SpecifyTransition:
             specifyTransition(p);
             break;
+        case EditMode::MoveState:
+            startDrag(p);
+            break;
         default:
             break;  // the zoom modes and anything else: nothing
     }
@@ -436,6 +570,10 @@ void WorkView::mousePressEvent(QMouseEvent* e) {
 
 void WorkView::mouseMoveEvent(QMouseEvent* e) {
     e->accept();
+    if (drag) {
+        trackDrag(toDiagram(e->position().toPoint()));
+        return;
+    }
     if (!connectionInProgress() || mode() != EditMode::Connect) {
         return;
     }
@@ -449,6 +587,11 @@ void WorkView::mouseMoveEvent(QMouseEvent* e) {
 
 void WorkView::mouseReleaseEvent(QMouseEvent* e) {
     e->accept();
+    if (drag && e->button() == Qt::LeftButton) {
+        trackDrag(toDiagram(e->position().toPoint()));
+        finishDrag();
+        return;
+    }
     if (e->button() != Qt::LeftButton || mode() != EditMode::Connect || withTurningPoints()) {
         return;
     }
@@ -467,6 +610,19 @@ void WorkView::mouseDoubleClickEvent(QMouseEvent* e) {
     }
 }
 
+void WorkView::keyPressEvent(QKeyEvent* e) {
+    if (drag && e->key() == Qt::Key_Escape) {
+        cancelDrag();  // the state goes back where it was; nothing changed
+        e->accept();
+        return;
+    }
+    if (mode() == EditMode::MoveState && !drag && moveByKey(e->key(), e->modifiers())) {
+        e->accept();
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(e);
+}
+
 // --- Editing modes -------------------------------------------------------------------------
 
 int WorkView::addState(Point p) {
@@ -475,7 +631,7 @@ int WorkView::addState(Point p) {
     for (const auto& state : model.states) {
         lastStateId = std::max(lastStateId, state->stateId);
     }
-    if (lastStateId == std::numeric_limits<int16_t>::max()) {
+    if (lastStateId == tarvel::max16) {
         tarvel::prompts().message("Error", "No state number is left above 32767.",
                                   tarvel::Icon::Error);
         return 0;
@@ -639,5 +795,126 @@ bool WorkView::addConnection(std::vector<Point> points) {
     const int16_t source = doc.indexOf(sourceState);
     TVL_CHECK(source >= 0);
     doc.addConnection(source, hitIndex, std::move(points));
+    return true;
+}
+
+// --- Moving states -------------------------------------------------------------------------
+
+void WorkView::showDrag(bool shown) {
+    if (!drag || drag->offset.isZero()) {
+        return;
+    }
+    // The painter draws the diagram as the model holds it; for one paint (or one measure of
+    // what it draws) the dragged state and its connections stand where the drag shows them.
+    // Nothing is told and nothing else runs in between, so the model never holds them there
+    // beyond this function's caller.
+    IctModel& model = doc.model();
+    State& state = *model.states[drag->index];
+    state.x = shown ? static_cast<int16_t>(drag->stateAt.x + drag->offset.dx) : drag->stateAt.x;
+    state.y = shown ? static_cast<int16_t>(drag->stateAt.y + drag->offset.dy) : drag->stateAt.y;
+    for (std::size_t i = 0; i < drag->connections.size(); ++i) {
+        const auto& [position, geometry] = drag->connections[i];
+        applyGeometry(*model.connections[position], shown ? drag->shownConnections[i] : geometry);
+    }
+}
+
+QRect WorkView::dragPixels() {
+    if (!drag) {
+        return {};
+    }
+    showDrag(true);
+    const IctModel& model = doc.model();
+    const DiagramPainter painter = diagramPainter();
+    QRect area = painter.stateBounds(*model.states[drag->index]);
+    for (const auto& [position, geometry] : drag->connections) {
+        area = area.united(painter.connectionBounds(*model.connections[position]));
+    }
+    showDrag(false);
+    return toPixels(area).adjusted(-2, -2, 2, 2);
+}
+
+int WorkView::startDrag(Point p) {
+    const State* state = doc.model().stateAtDisc(p.x, p.y, hitIndex);
+    if (!state) {
+        return 0;
+    }
+    setFocus(Qt::MouseFocusReason);  // for the Escape that puts it back
+    drag = Drag{hitIndex, p, {}, {state->x, state->y}, {}, {}};
+    const auto& connections = doc.model().connections;
+    for (std::size_t i = 0; i < connections.size(); ++i) {
+        if (touches(*connections[i], *state)) {
+            drag->connections.emplace_back(static_cast<int16_t>(i), geometryOf(*connections[i]));
+            drag->shownConnections.push_back(geometryOf(*connections[i]));
+        }
+    }
+    return 1;
+}
+
+void WorkView::trackDrag(Point q) {
+    const IctModel& model = doc.model();
+    const State& state = *model.states[drag->index];
+    const Offset offset = limitOffset(model, state, {q.x - drag->pressed.x, q.y - drag->pressed.y});
+    if (offset == drag->offset) {
+        return;
+    }
+    // Only what moves is painted again: where the state and its connections were drawn and
+    // where they are drawn now.
+    viewport()->update(dragPixels());
+    drag->offset = offset;
+    for (std::size_t i = 0; i < drag->connections.size(); ++i) {
+        drag->shownConnections[i] =
+            movedGeometry(*model.connections[drag->connections[i].first], state, offset);
+    }
+    viewport()->update(dragPixels());
+}
+
+int WorkView::finishDrag() {
+    const Drag done = *drag;
+    cancelDrag();
+    if (done.offset.isZero()) {
+        return 0;  // released where it began: nothing changed
+    }
+    doc.moveState(done.index, done.offset);
+    return 1;
+}
+
+void WorkView::cancelDrag() {
+    if (!drag) {
+        return;
+    }
+    viewport()->update(dragPixels());  // where it is drawn
+    drag->offset = {};
+    viewport()->update(dragPixels());  // where it goes back to
+    drag.reset();
+}
+
+bool WorkView::moveByKey(int key, Qt::KeyboardModifiers modifiers) {
+    const int step = modifiers & Qt::ShiftModifier ? 10 : 1;
+    Offset offset;
+    switch (key) {
+        case Qt::Key_Left:
+            offset.dx = -step;
+            break;
+        case Qt::Key_Right:
+            offset.dx = step;
+            break;
+        case Qt::Key_Up:
+            offset.dy = -step;
+            break;
+        case Qt::Key_Down:
+            offset.dy = step;
+            break;
+        default:
+            return false;
+    }
+    const QPoint pixel = viewport()->mapFromGlobal(QCursor::pos());
+    if (!viewport()->rect().contains(pixel)) {
+        return true;  // the pointer is elsewhere: no state under it, and no scrolling either
+    }
+    const Point p = toDiagram(pixel);
+    int16_t index = -1;
+    if (doc.model().stateAtDisc(p.x, p.y, index)) {
+        doc.moveState(index, offset, true);
+    }
     return true;
 }

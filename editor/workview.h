@@ -22,10 +22,13 @@
 #include <utility>
 #include <vector>
 
+#include "editor/checkmark.h"
 #include "editor/diagramdocument.h"
 #include "editor/diagramlayer.h"
 #include "editor/editorhost.h"
+#include "editor/runoverlay.h"
 #include "model/point.h"
+#include "model/statemove.h"
 #include "render/diagrampainter.h"
 
 class Connection;
@@ -56,6 +59,18 @@ public:
     void resetConnection();
     // Whether a connection is being drawn (start fixed, not yet finished or abandoned).
     bool connectionInProgress() const { return startX != -1 && startY != -1; }
+    // Whether a state is being dragged in the move mode (pressed, not yet released).
+    bool dragInProgress() const { return drag.has_value(); }
+
+    // The replayed run drawn over the diagram (an empty overlay draws nothing).
+    void setRunOverlay(RunOverlay overlay);
+    const RunOverlay& runOverlay() const { return run; }
+    static inline const QColor highlightColour{255, 140, 0};
+    // Marks the state or the connection at a position (-1: none) over the drawing and scrolls
+    // it into view; the mark goes with the next edit. The diagram is not changed.
+    void showCheckMark(int16_t stateIndex, int16_t connectionIndex);
+    void clearCheckMark();
+    const CheckMark& checkMark() const { return mark; }
 
     // How the diagram is drawn beyond its plain form (all off until the window sets them).
     void setDrawOptions(const DrawOptions& options);
@@ -99,6 +114,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     // Overridden so that a double-click is not also a second press.
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    // The move mode's arrow keys and the Escape that ends a drag; otherwise the scroll area's.
+    void keyPressEvent(QKeyEvent* e) override;
     void scrollContentsBy(int dx, int dy) override;
     // Ctrl: zoom about the pointer; else scroll 40 pixels a notch (Shift: sideways).
     void wheelEvent(QWheelEvent* e) override;
@@ -134,8 +151,24 @@ private:
 
     // What the picture of the diagram is drawn for now.
     DiagramLayer::Setup layerSetup() const;
+    // The move mode. The state being dragged is drawn where the pointer took it, with its
+    // connections' ends; the diagram changes once, on the release.
+    int startDrag(Point p);
+    void trackDrag(Point q);
+    int finishDrag();
+    void cancelDrag();
+    // The arrow keys: the state under the pointer one unit (ten with Shift).
+    bool moveByKey(int key, Qt::KeyboardModifiers modifiers);
+    // What the drag shows, in pixels: the state and its connections as they are drawn.
+    QRect dragPixels();
+    // Puts the dragged state and its connections where the drag shows them (shown true), or
+    // back where the diagram has them: only for one paint or one measure, never beyond.
+    void showDrag(bool shown);
+
     // Over the diagram that the diagram painter draws.
     void drawConnectionInProgress(QPainter& painter) const;
+    // Over the states and connections: the run's faded and highlighted parts.
+    void drawRunOverlay(QPainter& painter, const QRect& exposed) const;
     void updateScrollRange();
     void zoomAbout(QPoint pixel, float newZoom);
 
@@ -163,10 +196,25 @@ private:
     int16_t yOffset = 0;
     int16_t xOffset = 0;
     std::optional<std::pair<Point, Point>> band;
+    RunOverlay run;
+    CheckMark mark;  // the design checks' overlay, drawn over the diagram
     DrawOptions options;
     DiagramLayer layer;
     // What the wheel turned but did not yet amount to a whole step.
     int wheelZoom = 0;
     double wheelX = 0;
     double wheelY = 0;
+
+    // A drag in the move mode: the state's position, where it was pressed, the offset the
+    // pointer has taken it so far, and its connections' geometry in the diagram and as the
+    // drag shows it (by position, in list order).
+    struct Drag {
+        int16_t index = -1;
+        Point pressed;
+        Offset offset;
+        Point stateAt;
+        std::vector<std::pair<int16_t, ConnectionGeometry>> connections;
+        std::vector<ConnectionGeometry> shownConnections;
+    };
+    std::optional<Drag> drag;
 };

@@ -11,6 +11,7 @@
 
 #include "dialogs/dialoglines.h"
 #include "editor/sinfodlg.h"
+#include "model/numberscan.h"
 #include "model/wordreader.h"
 #include "platform/latin1.h"
 
@@ -68,7 +69,7 @@ void checkComposedLines(std::string_view text) {
     const std::string name = tarvel::trimBlanks(f[0]);
     const std::string second = tarvel::trimBlanks(f[1]);
     const std::string parameter(f[2]);
-    const long icId = tarvel::readInteger(f[3]);
+    const int64_t icId = tarvel::typedNumber(f[3]).value;
     const auto fuzzy = tarvel::readFuzzy(f[3]);
 
     // Input message: name, fuzzy value, parameter.
@@ -97,7 +98,7 @@ void checkComposedLines(std::string_view text) {
 }
 
 void checkNumbers(std::string_view text) {
-    const long integer = tarvel::readInteger(text);
+    const int64_t integer = tarvel::typedNumber(text).value;
     require(integer >= -100000000 && integer <= 100000000);
 
     if (const auto fuzzy = tarvel::readFuzzy(text)) {

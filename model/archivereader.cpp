@@ -6,37 +6,7 @@
 #include "model/archiveobject.h"
 #include "model/classtable.h"
 #include "model/hooks.h"
-
-namespace {
-
-// Leading blanks and tabs, an optional sign, then the digits up to the first other character;
-// no digits gives 0. Values beyond 32 bits saturate instead of overflowing.
-int32_t parseNumber(std::string_view line) {
-    std::size_t i = 0;
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < line.size() && (line[i] == '-' || line[i] == '+')) {
-        negative = line[i] == '-';
-        ++i;
-    }
-    int64_t value = 0;
-    constexpr int64_t limit = int64_t{std::numeric_limits<int32_t>::max()} + 1;
-    for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i) {
-        value = value * 10 + (line[i] - '0');
-        if (value > limit) {
-            value = limit;
-        }
-    }
-    value = negative ? -value : value;
-    if (value > std::numeric_limits<int32_t>::max()) {
-        value = std::numeric_limits<int32_t>::max();
-    }
-    return static_cast<int32_t>(value);
-}
-
-}  // namespace
+#include "model/numberscan.h"
 
 std::string_view ArchiveReader::readLine(std::size_t maxBytes) {
     std::size_t avail = remaining();
@@ -86,7 +56,7 @@ int32_t ArchiveReader::getLong() {
         cur = p + 2;
         return static_cast<int32_t>(negative ? -value : value);
     }
-    return parseNumber(readLine(maxNumberLine));
+    return tarvel::archiveNumber(readLine(maxNumberLine));
 }
 
 std::string ArchiveReader::getString() {

@@ -7,7 +7,6 @@
 // Values outside the format's limits (a text of 32768 bytes or more, a list of more than 32767
 // elements) are refused: the writer records the first such error, and the caller must not use
 // the bytes then.
-
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -17,14 +16,16 @@
 #include <string_view>
 #include <vector>
 
+#include "model/limits.h"
+
 class ArchiveObject;
 struct ClassEntry;
 
 class ArchiveWriter {
 public:
     // Longest text and longest list the format holds (lengths and counts are 16-bit).
-    static constexpr std::size_t maxTextLength = 32767;
-    static constexpr std::size_t maxCount = 32767;
+    static constexpr std::size_t maxTextLength = tarvel::max16;
+    static constexpr std::size_t maxCount = tarvel::max16;
 
     ArchiveWriter() = default;
 

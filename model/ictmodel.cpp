@@ -56,22 +56,26 @@ IctModel::~IctModel() {
 }
 
 void IctModel::removeAll() {
-    states.clear();
-    connections.clear();
+    // Last first: the pool hands freed blocks out again last in, first out, so the next
+    // diagram read gets them in ascending order, as a fresh slab would give them.
+    while (!connections.empty()) {
+        connections.pop_back();
+    }
+    while (!states.empty()) {
+        states.pop_back();
+    }
 }
 
-int IctModel::addState(std::unique_ptr<State> state) {
+void IctModel::addState(std::unique_ptr<State> state) {
     states.push_back(std::move(state));
-    return 1;
 }
 
 std::unique_ptr<State> IctModel::removeState(State* state) {
     return unlinkFirst(states, state);
 }
 
-int IctModel::addConnection(std::unique_ptr<Connection> connection) {
+void IctModel::addConnection(std::unique_ptr<Connection> connection) {
     connections.push_back(std::move(connection));
-    return 1;
 }
 
 std::unique_ptr<Connection> IctModel::removeConnection(Connection* connection) {

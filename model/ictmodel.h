@@ -43,10 +43,10 @@ public:
     int saveToBytes(std::string& bytes);
     int loadFromBytes(std::string_view bytes);
 
-    int addState(std::unique_ptr<State> state);
+    void addState(std::unique_ptr<State> state);
     // Unlink only: the caller owns what comes back (null when absent).
     std::unique_ptr<State> removeState(State* state);
-    int addConnection(std::unique_ptr<Connection> connection);
+    void addConnection(std::unique_ptr<Connection> connection);
     std::unique_ptr<Connection> removeConnection(Connection* connection);
     // Deletes every connection from or to the state; the state must not be null.
     int removeConnectionsOf(State* state);

@@ -152,29 +152,24 @@ void OneTrans::getFrom(ArchiveReader& in) {
     readItems(in, actions);
 }
 
-int OneTrans::appendInMessage(std::unique_ptr<ICObject> item) {
+void OneTrans::appendInMessage(std::unique_ptr<ICObject> item) {
     inMessages.push_back(std::move(item));
-    return 1;
 }
 
-int OneTrans::appendPredicate(std::string predicate) {
+void OneTrans::appendPredicate(std::string predicate) {
     predicates.push_back(std::move(predicate));
-    return 1;
 }
 
-int OneTrans::appendOutIC(std::unique_ptr<ICObject> item) {
+void OneTrans::appendOutIC(std::unique_ptr<ICObject> item) {
     outICs.push_back(std::move(item));
-    return 1;
 }
 
-int OneTrans::appendOutMessage(std::unique_ptr<ICObject> item) {
+void OneTrans::appendOutMessage(std::unique_ptr<ICObject> item) {
     outMessages.push_back(std::move(item));
-    return 1;
 }
 
-int OneTrans::appendAction(std::unique_ptr<ICObject> item) {
+void OneTrans::appendAction(std::unique_ptr<ICObject> item) {
     actions.push_back(std::move(item));
-    return 1;
 }
 
 void OneTrans::writeText(std::ostream& out) const {

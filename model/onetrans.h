@@ -28,11 +28,11 @@ public:
     void storeTo(ArchiveWriter& out) const override;
     void getFrom(ArchiveReader& in) override;
 
-    int appendInMessage(std::unique_ptr<ICObject> item);
-    int appendPredicate(std::string predicate);
-    int appendOutIC(std::unique_ptr<ICObject> item);
-    int appendOutMessage(std::unique_ptr<ICObject> item);
-    int appendAction(std::unique_ptr<ICObject> item);
+    void appendInMessage(std::unique_ptr<ICObject> item);
+    void appendPredicate(std::string predicate);
+    void appendOutIC(std::unique_ptr<ICObject> item);
+    void appendOutMessage(std::unique_ptr<ICObject> item);
+    void appendAction(std::unique_ptr<ICObject> item);
 
     // Writes the body of this transition's block of the transition listing (input messages to
     // actions), lines ending in CR LF.

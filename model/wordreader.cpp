@@ -1,7 +1,8 @@
 #include "model/wordreader.h"
 
 #include <charconv>
-#include <climits>
+
+#include "model/numberscan.h"
 
 std::string WordReader::word() {
     std::size_t start = pos;
@@ -16,21 +17,7 @@ std::string WordReader::word() {
 }
 
 int WordReader::number() {
-    std::string w = word();
-    std::size_t i = 0;
-    bool negative = false;
-    if (i < w.size() && (w[i] == '+' || w[i] == '-')) {
-        negative = w[i] == '-';
-        ++i;
-    }
-    long long value = 0;
-    for (; i < w.size() && w[i] >= '0' && w[i] <= '9'; ++i) {
-        value = value * 10 + (w[i] - '0');
-        if (value > INT_MAX) {
-            value = INT_MAX;  // saturate instead of overflowing on absurd input
-        }
-    }
-    return static_cast<int>(negative ? -value : value);
+    return tarvel::wordNumber(word());
 }
 
 std::string WordReader::rest() const {

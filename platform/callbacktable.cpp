@@ -59,9 +59,10 @@ const CallbackTable::Callback* CallbackTable::find(const QString& className,
     return it == table().constEnd() ? nullptr : &it.value();
 }
 
-int CallbackTable::invoke(const QString& className, const QString& method, QObject* receiver) {
-    const Callback* callback = find(className, method);
-    return callback ? (*callback)(receiver) : 0;
+void CallbackTable::invoke(const QString& className, const QString& method, QObject* receiver) {
+    if (const Callback* callback = find(className, method)) {
+        (*callback)(receiver);
+    }
 }
 
 int bindCallbacks(QObject* root, QObject* receiver, const QString& className) {

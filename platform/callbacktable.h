@@ -14,19 +14,21 @@ namespace tarvel {
 
 class CallbackTable {
 public:
-    using Callback = std::function<int(QObject* receiver)>;
+    // What a control's event runs; nothing reads a callback's answer.
+    using Callback = std::function<void(QObject* receiver)>;
 
-    // Registers a member function int T::method() under (className, method).
-    template <class T>
-    static void add(const QString& className, const QString& method, int (T::*member)()) {
+    // Registers a member function T::method() under (className, method). A callback that can
+    // refuse its input may still answer 1 or 0 for its own callers; the table drops it.
+    template <class T, class Result>
+    static void add(const QString& className, const QString& method, Result (T::*member)()) {
         addEntry(className, method,
-                 [member](QObject* receiver) { return (static_cast<T*>(receiver)->*member)(); });
+                 [member](QObject* receiver) { (static_cast<T*>(receiver)->*member)(); });
     }
     static void addEntry(const QString& className, const QString& method, Callback callback);
     // The entry, or null when (className, method) is not registered.
     static const Callback* find(const QString& className, const QString& method);
-    // Runs the entry on the receiver; returns its answer, or 0 when it is not registered.
-    static int invoke(const QString& className, const QString& method, QObject* receiver);
+    // Runs the entry on the receiver; nothing when it is not registered.
+    static void invoke(const QString& className, const QString& method, QObject* receiver);
 };
 
 // Binds every control under root (root included) whose "callback" property names a method.

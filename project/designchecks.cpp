@@ -69,11 +69,11 @@ const char* listLabel(ItemList list) {
 }
 
 bool allWhite(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), WordReader::isWhite);
+    return std::all_of(text.begin(), text.end(), [](char c) { return WordReader::isWhite(c); });
 }
 
 bool hasWhite(std::string_view text) {
-    return std::any_of(text.begin(), text.end(), WordReader::isWhite);
+    return std::any_of(text.begin(), text.end(), [](char c) { return WordReader::isWhite(c); });
 }
 
 // The first word of an item's other text and its rest as the listing writes them: the rest is
@@ -199,19 +199,25 @@ void checkItemNames(Findings& out, const IctModel& m, std::size_t c, std::size_t
 }
 
 // One input entry of a transition as the IC manager matches it: the message name and the
-// listed parameter, with the fuzzy value.
+// listed parameter, with the fuzzy value's text.
 struct Entry {
     std::string_view name;
     std::string_view parameter;
-    double fuzzy;
-    bool fuzzyRead;
+    std::string_view fuzzy;
 };
 
+Entry entryOf(const ICObject& item) {
+    const Split parts = split(item.otherInfo);
+    return {item.name, listedParameter(parts.rest), parts.first};
+}
+
+// A transition that can fire, under the key of its state and input messages.
 struct Candidate {
-    std::size_t connection;
-    std::size_t transition;
     uint64_t key;
-    std::vector<Entry> entries;
+    const OneTrans* transition;
+    uint32_t connectionIndex;
+    uint32_t transitionIndex;
+    int16_t stateId;
 };
 
 uint64_t mix(uint64_t h) {
@@ -221,26 +227,41 @@ uint64_t mix(uint64_t h) {
     return h;
 }
 
+bool readFuzzy(std::string_view text, double& value) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && ptr == end;
+}
+
 // True when earlier fires whenever later could: the same entries (names and parameters), the
 // earlier one's fuzzy values no lower, its predicates none or all among the later one's.
-bool shadows(const OneTrans& earlier, const Candidate& e, const OneTrans& later,
-             const Candidate& l) {
-    if (e.entries.size() != l.entries.size()) {
+bool shadows(const OneTrans& earlier, const OneTrans& later) {
+    if (earlier.inMessages.size() != later.inMessages.size()) {
         return false;
     }
-    for (const Entry& le : l.entries) {
-        auto match = std::find_if(e.entries.begin(), e.entries.end(), [&](const Entry& ee) {
-            return ee.name == le.name && ee.parameter == le.parameter;
-        });
-        if (match == e.entries.end() || !match->fuzzyRead || !le.fuzzyRead ||
-            match->fuzzy < le.fuzzy) {
+    std::vector<Entry> e;
+    std::vector<Entry> l;
+    for (const auto& item : earlier.inMessages) {
+        e.push_back(entryOf(*item));
+    }
+    for (const auto& item : later.inMessages) {
+        l.push_back(entryOf(*item));
+    }
+    auto same = [](const Entry& a, const Entry& b) {
+        return a.name == b.name && a.parameter == b.parameter;
+    };
+    for (const Entry& le : l) {
+        auto match =
+            std::find_if(e.begin(), e.end(), [&](const Entry& ee) { return same(ee, le); });
+        double earlierFuzzy = 0;
+        double laterFuzzy = 0;
+        if (match == e.end() || !readFuzzy(match->fuzzy, earlierFuzzy) ||
+            !readFuzzy(le.fuzzy, laterFuzzy) || earlierFuzzy < laterFuzzy) {
             return false;
         }
     }
-    for (const Entry& ee : e.entries) {
-        if (std::none_of(l.entries.begin(), l.entries.end(), [&](const Entry& le) {
-                return ee.name == le.name && ee.parameter == le.parameter;
-            })) {
+    for (const Entry& ee : e) {
+        if (std::none_of(l.begin(), l.end(), [&](const Entry& le) { return same(ee, le); })) {
             return false;
         }
     }
@@ -254,177 +275,191 @@ bool shadows(const OneTrans& earlier, const Candidate& e, const OneTrans& later,
 }
 
 // Transitions are tried in listing order (connection by connection); a later one whose state
-// and input messages equal an earlier one's never gets its turn when the earlier one fires first.
-void checkShadowed(Findings& out, const IctModel& m) {
+// and input messages equal an earlier one's never gets its turn when the earlier one fires
+// first. Collected during the pass over the connections, compared at its end.
+class Shadowing {
+public:
+    // Room for one transition of one input message per connection, the common case.
+    explicit Shadowing(std::size_t connections) { candidates.reserve(connections); }
+    void add(std::size_t c, std::size_t t, const Connection& conn, const OneTrans& tr) {
+        if (!conn.fromState || !conn.toState || tr.inMessages.empty()) {
+            return;  // not in the listing, or never a candidate
+        }
+        uint64_t sum = 0;
+        for (const auto& item : tr.inMessages) {
+            const Entry e = entryOf(*item);
+            // Order-free: the entries are a set to the IC manager.
+            sum += mix(std::hash<std::string_view>()(e.name) * 31 +
+                       std::hash<std::string_view>()(e.parameter));
+        }
+        const int16_t id = conn.fromState->stateId;
+        candidates.push_back({mix(sum ^ static_cast<uint64_t>(static_cast<uint16_t>(id))), &tr,
+                              static_cast<uint32_t>(c), static_cast<uint32_t>(t), id});
+    }
+
+    void report(Findings& out, const IctModel& m) const {
+        if (candidates.size() < 2) {
+            return;
+        }
+        // Open addressing from key to the latest candidate; each candidate links to the
+        // previous one with the same key.
+        std::size_t slots = 1;
+        while (slots < candidates.size() * 2) {
+            slots <<= 1;
+        }
+        std::vector<int32_t> table(slots, -1);
+        std::vector<int32_t> previous(candidates.size(), -1);
+        for (std::size_t i = 0; i < candidates.size(); ++i) {
+            const Candidate& l = candidates[i];
+            std::size_t slot = l.key & (slots - 1);
+            while (table[slot] >= 0 &&
+                   candidates[static_cast<std::size_t>(table[slot])].key != l.key) {
+                slot = (slot + 1) & (slots - 1);
+            }
+            previous[i] = table[slot];
+            table[slot] = static_cast<int32_t>(i);
+            int compares = 0;
+            for (int32_t j = previous[i]; j >= 0 && compares < maxShadowCompares;
+                 j = previous[static_cast<std::size_t>(j)], ++compares) {
+                const Candidate& e = candidates[static_cast<std::size_t>(j)];
+                if (e.stateId != l.stateId) {
+                    continue;
+                }
+                if (!shadows(*e.transition, *l.transition)) {
+                    continue;
+                }
+                const Connection& ec = *m.connections[e.connectionIndex];
+                out.atTransition(Severity::Note, "D302", m, l.connectionIndex, l.transitionIndex,
+                                 "This transition waits in state " + number(l.stateId) +
+                                     " for the same input messages as " +
+                                     transitionWhat(ec, e.transitionIndex) +
+                                     ", which comes first and fires whenever this one could: "
+                                     "this one never fires. Tell them apart by a message or a "
+                                     "predicate, or delete one.");
+                break;
+            }
+        }
+    }
+
+private:
     std::vector<Candidate> candidates;
-    for (std::size_t c = 0; c < m.connections.size(); ++c) {
-        const Connection& conn = *m.connections[c];
-        if (!conn.fromState || !conn.toState) {
-            continue;
-        }
-        for (std::size_t t = 0; t < conn.transitions.size(); ++t) {
-            const OneTrans& tr = *conn.transitions[t];
-            if (tr.inMessages.empty()) {
-                continue;  // never a candidate
-            }
-            Candidate& cand = candidates.emplace_back();
-            cand.connection = c;
-            cand.transition = t;
-            uint64_t sum = 0;
-            cand.entries.reserve(tr.inMessages.size());
-            for (const auto& item : tr.inMessages) {
-                const Split parts = split(item->otherInfo);
-                Entry e{item->name, listedParameter(parts.rest), 0.0, false};
-                const char* end = parts.first.data() + parts.first.size();
-                auto [ptr, ec] = std::from_chars(parts.first.data(), end, e.fuzzy);
-                e.fuzzyRead = ec == std::errc() && ptr == end;
-                // Order-free: the entries are a set to the IC manager.
-                sum += mix(std::hash<std::string_view>()(e.name) * 31 +
-                           std::hash<std::string_view>()(e.parameter));
-                cand.entries.push_back(e);
-            }
-            cand.key =
-                mix(sum ^ static_cast<uint64_t>(static_cast<uint16_t>(conn.fromState->stateId)));
-        }
-    }
-    if (candidates.size() < 2) {
-        return;
-    }
-    // Open addressing from key to the latest candidate; each candidate links to the previous one
-    // with the same key.
-    std::size_t slots = 1;
-    while (slots < candidates.size() * 2) {
-        slots <<= 1;
-    }
-    std::vector<int32_t> table(slots, -1);
-    std::vector<int32_t> previous(candidates.size(), -1);
-    for (std::size_t i = 0; i < candidates.size(); ++i) {
-        const Candidate& l = candidates[i];
-        std::size_t slot = l.key & (slots - 1);
-        while (table[slot] >= 0 && candidates[static_cast<std::size_t>(table[slot])].key != l.key) {
-            slot = (slot + 1) & (slots - 1);
-        }
-        previous[i] = table[slot];
-        table[slot] = static_cast<int32_t>(i);
-        const Connection& lc = *m.connections[l.connection];
-        const OneTrans& lt = *lc.transitions[l.transition];
-        int compares = 0;
-        for (int32_t j = previous[i]; j >= 0 && compares < maxShadowCompares;
-             j = previous[static_cast<std::size_t>(j)], ++compares) {
-            const Candidate& e = candidates[static_cast<std::size_t>(j)];
-            const Connection& ec = *m.connections[e.connection];
-            if (ec.fromState->stateId != lc.fromState->stateId ||
-                !shadows(*ec.transitions[e.transition], e, lt, l)) {
+};
+
+// The states as the listing and the IC manager know them, by id: the first state of each id
+// stands for all of them. Edges are gathered during the pass over the connections.
+class StateGraph {
+public:
+    StateGraph(Findings& out, const IctModel& m) : m(m), byId(65536, -1) {
+        const std::size_t n = m.states.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const State& s = *m.states[i];
+            int32_t& first = byId[slot(s.stateId)];
+            if (first < 0) {
+                first = static_cast<int32_t>(i);
                 continue;
             }
-            out.atTransition(Severity::Note, "D302", m, l.connection, l.transition,
-                             "This transition waits in state " + number(lc.fromState->stateId) +
-                                 " for the same input messages as " +
-                                 transitionWhat(ec, e.transition) +
-                                 ", which comes first and fires whenever this one could: this "
-                                 "one never fires. Tell them apart by a message or a predicate, "
-                                 "or delete one.");
-            break;
+            const State& other = *m.states[static_cast<std::size_t>(first)];
+            out.atState(Severity::Error, "D101", m, i,
+                        "Another state has the id " + number(s.stateId) + " too (the one at " +
+                            number(other.x) + "," + number(other.y) +
+                            "); the listing cannot tell them apart. Give one of them a free id.");
         }
-    }
-}
-
-void checkStates(Findings& out, const IctModel& m) {
-    const std::size_t n = m.states.size();
-    // The first state of each id: the listing and the IC manager know states by id alone.
-    std::vector<int32_t> byId(65536, -1);
-    auto slot = [](int16_t id) { return static_cast<std::size_t>(static_cast<uint16_t>(id)); };
-    for (std::size_t i = 0; i < n; ++i) {
-        const State& s = *m.states[i];
-        int32_t& first = byId[slot(s.stateId)];
-        if (first < 0) {
-            first = static_cast<int32_t>(i);
-            continue;
-        }
-        const State& other = *m.states[static_cast<std::size_t>(first)];
-        out.atState(Severity::Error, "D101", m, i,
-                    "Another state has the id " + number(s.stateId) + " too (the one at " +
-                        number(other.x) + "," + number(other.y) +
-                        "); the listing cannot tell them apart. Give one of them a free id.");
-    }
-    if (n == 0) {
-        return;
+        leaves.assign(n, 0);
+        entered.assign(n, 0);
+        edges.reserve(m.connections.size());
     }
 
-    // Edges between the first states of the ids, along connections that carry transitions.
-    std::vector<int32_t> start(n + 1, 0);
-    std::vector<char> leaves(n, 0);
-    std::vector<char> entered(n, 0);
-    int32_t initialId = 65536;
-    // A connection's states are members of the list, so both ids have a first state.
-    auto node = [&](const State* s) { return static_cast<std::size_t>(byId[slot(s->stateId)]); };
-    for (const auto& c : m.connections) {
-        if (!c->fromState || !c->toState) {
-            continue;
+    void add(const Connection& c) {
+        if (!c.fromState || !c.toState) {
+            return;
         }
-        leaves[node(c->fromState)] = 1;
-        entered[node(c->toState)] = 1;
-        if (!c->transitions.empty()) {
-            ++start[node(c->fromState) + 1];
-            initialId = std::min<int32_t>({initialId, c->fromState->stateId, c->toState->stateId});
-        }
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-        start[i + 1] += start[i];
-    }
-    std::vector<int32_t> edges(static_cast<std::size_t>(start[n]));
-    std::vector<int32_t> fill(start.begin(), start.end() - 1);
-    for (const auto& c : m.connections) {
-        if (c->fromState && c->toState && !c->transitions.empty()) {
-            edges[static_cast<std::size_t>(fill[node(c->fromState)]++)] =
-                static_cast<int32_t>(node(c->toState));
+        const int32_t from = node(c.fromState);
+        const int32_t to = node(c.toState);
+        leaves[static_cast<std::size_t>(from)] = 1;
+        entered[static_cast<std::size_t>(to)] = 1;
+        if (!c.transitions.empty()) {
+            edges.emplace_back(from, to);
+            initialId = std::min<int32_t>({initialId, c.fromState->stateId, c.toState->stateId});
         }
     }
 
-    std::vector<char> reached(n, 0);
-    if (initialId != 65536) {
-        std::vector<int32_t> queue;
-        queue.reserve(n);
-        const int32_t initial = byId[slot(static_cast<int16_t>(initialId))];
-        reached[static_cast<std::size_t>(initial)] = 1;
-        queue.push_back(initial);
-        for (std::size_t q = 0; q < queue.size(); ++q) {
-            const std::size_t node = static_cast<std::size_t>(queue[q]);
-            for (int32_t e = start[node]; e < start[node + 1]; ++e) {
-                const std::size_t to = static_cast<std::size_t>(edges[static_cast<std::size_t>(e)]);
-                if (!reached[to]) {
-                    reached[to] = 1;
-                    queue.push_back(static_cast<int32_t>(to));
+    void report(Findings& out) const {
+        const std::size_t n = m.states.size();
+        const bool hasInitial = initialId != noState;
+        std::vector<char> reached(n, 0);
+        if (hasInitial) {
+            // The edges by their start, then a breadth-first walk from the initial state.
+            std::vector<int32_t> start(n + 1, 0);
+            for (const auto& e : edges) {
+                ++start[static_cast<std::size_t>(e.first) + 1];
+            }
+            for (std::size_t i = 0; i < n; ++i) {
+                start[i + 1] += start[i];
+            }
+            std::vector<int32_t> targets(edges.size());
+            std::vector<int32_t> fill(start.begin(), start.end() - 1);
+            for (const auto& e : edges) {
+                targets[static_cast<std::size_t>(fill[static_cast<std::size_t>(e.first)]++)] =
+                    e.second;
+            }
+            std::vector<int32_t> queue;
+            queue.reserve(n);
+            const int32_t initial = byId[slot(static_cast<int16_t>(initialId))];
+            reached[static_cast<std::size_t>(initial)] = 1;
+            queue.push_back(initial);
+            for (std::size_t q = 0; q < queue.size(); ++q) {
+                const std::size_t at = static_cast<std::size_t>(queue[q]);
+                for (int32_t k = start[at]; k < start[at + 1]; ++k) {
+                    const int32_t to = targets[static_cast<std::size_t>(k)];
+                    if (!reached[static_cast<std::size_t>(to)]) {
+                        reached[static_cast<std::size_t>(to)] = 1;
+                        queue.push_back(to);
+                    }
                 }
             }
         }
-    }
-
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::size_t own = node(m.states[i].get());
-        if (own != i) {
-            continue;  // a second state of an id: D101 says it; the id is said once
-        }
-        const std::string id = number(m.states[i]->stateId);
-        if (initialId != 65536 && !reached[own]) {
-            out.atState(Severity::Warning, "D201", m, i,
-                        "No connection with transitions leads to state " + id +
-                            " from the initial state " + number(initialId) +
-                            ", so no IC ever gets there. Connect it or delete it.");
-        }
-        // A state that no connection touches is not an end state yet; D201 covers it.
-        if (entered[own] && !leaves[own]) {
-            out.atState(Severity::Note, "D301", m, i,
-                        "State " + id +
-                            " has no outgoing connection: an IC that gets there stays there. "
-                            "Connect it onward unless it is meant as an end state.");
+        for (std::size_t i = 0; i < n; ++i) {
+            if (static_cast<std::size_t>(node(m.states[i].get())) != i) {
+                continue;  // a second state of an id: D101 says it; the id is said once
+            }
+            const auto id = [&] { return number(m.states[i]->stateId); };
+            if (hasInitial && !reached[i]) {
+                out.atState(Severity::Warning, "D201", m, i,
+                            "No connection with transitions leads to state " + id() +
+                                " from the initial state " + number(initialId) +
+                                ", so no IC ever gets there. Connect it or delete it.");
+            }
+            // A state that no connection touches is not an end state yet; D201 covers it.
+            if (entered[i] && !leaves[i]) {
+                out.atState(Severity::Note, "D301", m, i,
+                            "State " + id() +
+                                " has no outgoing connection: an IC that gets there stays "
+                                "there. Connect it onward unless it is meant as an end state.");
+            }
         }
     }
-}
 
-void checkTransitions(Findings& out, const IctModel& m, const TypeNames& types) {
+private:
+    static constexpr int32_t noState = 65536;
+    static std::size_t slot(int16_t id) { return static_cast<uint16_t>(id); }
+    // A connection's states are members of the list, so both ids have a first state.
+    int32_t node(const State* s) const { return byId[slot(s->stateId)]; }
+
+    const IctModel& m;
+    std::vector<int32_t> byId;
+    std::vector<char> leaves;
+    std::vector<char> entered;
+    std::vector<std::pair<int32_t, int32_t>> edges;
+    int32_t initialId = noState;  // the lowest id that connections with transitions join
+};
+
+// One pass over the connections: their own checks, and what the graph and the shadowing
+// checks need of them.
+void checkConnections(Findings& out, const IctModel& m, const TypeNames& types, StateGraph& graph,
+                      Shadowing& shadowing) {
     for (std::size_t c = 0; c < m.connections.size(); ++c) {
         const Connection& conn = *m.connections[c];
+        graph.add(conn);
         if (!conn.fromState || !conn.toState) {
             out.atConnection(Severity::Error, "D102", m, c,
                              std::string("The connection has no ") +
@@ -439,6 +474,7 @@ void checkTransitions(Findings& out, const IctModel& m, const TypeNames& types) 
         }
         for (std::size_t t = 0; t < conn.transitions.size(); ++t) {
             const OneTrans& tr = *conn.transitions[t];
+            shadowing.add(c, t, conn, tr);
             if (tr.outMessages.size() != tr.outICs.size()) {
                 out.atTransition(
                     Severity::Error, "D103", m, c, t,
@@ -681,9 +717,11 @@ std::vector<Finding> checkDiagram(const IctModel& model, const std::string& file
                                   const TypeNames& types) {
     std::vector<Finding> findings;
     Findings out(findings, file);
-    checkStates(out, model);
-    checkTransitions(out, model, types);
-    checkShadowed(out, model);
+    StateGraph graph(out, model);
+    Shadowing shadowing(model.connections.size());
+    checkConnections(out, model, types, graph, shadowing);
+    graph.report(out);
+    shadowing.report(out, model);
     return findings;
 }
 
@@ -811,6 +849,21 @@ void sortFindings(std::vector<Finding>& findings) {
     };
     std::stable_sort(findings.begin(), findings.end(),
                      [&](const Finding& a, const Finding& b) { return key(a) < key(b); });
+}
+
+bool stillPointsAt(const Finding& f, const IctModel& model) {
+    std::string named;
+    if (f.state >= 0 && static_cast<std::size_t>(f.state) < model.states.size()) {
+        named = "state " + number(model.states[static_cast<std::size_t>(f.state)]->stateId);
+    } else if (f.connection >= 0 &&
+               static_cast<std::size_t>(f.connection) < model.connections.size()) {
+        named = connectionWhat(*model.connections[static_cast<std::size_t>(f.connection)]);
+    } else {
+        return false;
+    }
+    // "state 3" must not pass for "state 31": the name ends where the place does.
+    return f.what.starts_with(named) &&
+           (f.what.size() == named.size() || f.what[named.size()] == ',');
 }
 
 std::string findingLine(const Finding& f) {

@@ -56,6 +56,10 @@ TypeNames projectTypeNames(const std::string& icManagerDir, const std::string& f
 // list order), then by code.
 void sortFindings(std::vector<Finding>& findings);
 
+// Whether the finding's state or connection position still holds what it named (the same ids)
+// in this diagram, which may have been edited since it was found.
+bool stillPointsAt(const Finding& finding, const IctModel& model);
+
 // "file:what: severity code: text".
 std::string findingLine(const Finding& finding);
 

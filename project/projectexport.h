@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/ictmodel.h"
+#include "model/limits.h"
 
 struct ExportSummary {
     std::size_t listed = 0;     // words of the project list
@@ -42,7 +43,7 @@ std::string listingKey(const IctModel& model);
 
 // Messages and actions are numbered by 16-bit positions; a project with more of either is
 // refused before anything is written.
-inline constexpr std::size_t maxNumberedItems = 32767;
+inline constexpr std::size_t maxNumberedItems = tarvel::max16;
 
 // Exports the project of the settings file in the working directory.
 ExportSummary exportProjectFiles();

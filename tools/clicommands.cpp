@@ -18,12 +18,14 @@ const CliCommand table[] = {
      "messages go to stderr), 1 when the file cannot be opened.\n",
      1, 1, runDump},
     {"save", "IN.gra OUT.gra", "load a diagram and save it under another name",
-     "Loads IN.gra and saves the diagram as OUT.gra (written beside OUT.gra, then renamed).\n"
+     "Loads IN.gra and saves the diagram as OUT.gra as the editor saves: a failed save\n"
+     "leaves the previous OUT.gra as it was.\n"
      "Exit status 1 when IN.gra cannot be opened or OUT.gra cannot be written.\n",
      2, 2, runSave},
     {"listing", "FILE.gra", "write the transition listing FILE.in",
      "Loads the diagram and writes its transition listing beside it, with the extension\n"
-     "\"in\" (FILE.in). Exit status 1 when the file cannot be opened or the listing written.\n",
+     "\"in\" (FILE.in); never over FILE itself (a FILE.in taken for a diagram).\n"
+     "Exit status 1 when the file cannot be opened or the listing written.\n",
      1, 1, runListing},
     {"export", "", "export the project of ./tvl.ini (ic.dat and every listing)",
      "Exports the project of ./tvl.ini in the working directory, as the editor's export\n"

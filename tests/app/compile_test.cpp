@@ -2,10 +2,12 @@
 // code generator, with a test code generator written as a script.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QWidget>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -170,6 +172,19 @@ TEST_F(Compile, SaveWritesLongLinesWholeAndEveryByteBack) {
                                "B\r\n" +
                                    longLine + "\r\n\r\nlast\r\n",
                                readFile("ic.dat")));
+}
+
+TEST_F(Compile, SaveOfAHardLinkedIcDatWritesTheOneFile) {
+    // A rename would leave the other name with the old text.
+    writeFile("ic.dat", icDat);
+    ASSERT_EQ(::link("ic.dat", "kept.dat"), 0);
+    EXPECT_EQ(compile([](CompileInputDlg& d, QPlainTextEdit& text) {
+                  text.setPlainText("// edited\n");
+                  press(d, "save");
+              }),
+              1);
+    EXPECT_EQ(readFile("ic.dat"), "// edited\r\n");
+    EXPECT_EQ(readFile("kept.dat"), "// edited\r\n");
 }
 
 TEST_F(Compile, MissingIcDatEndsWithAnErrorBoxNamingIt) {

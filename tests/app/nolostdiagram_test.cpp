@@ -18,6 +18,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -390,6 +391,80 @@ INSTANTIATE_TEST_SUITE_P(Kinds, NoLostDiagram, ::testing::ValuesIn(allCases()),
                          [](const ::testing::TestParamInfo<Case>& info) {
                              return name(info.param.failure) + "_" + name(info.param.command);
                          });
+
+// Save As onto names that a rename would mistreat, through the window: what is no regular file
+// is refused and left as it was; a hard link, another user's file and the longest valid name are
+// saved, each keeping what the file is.
+class NoLostDiagramTargets : public MainWindowTest {
+protected:
+    void saveAs(const std::string& target) {
+        prompts.files.push_back(target);
+        QAction* a = menuItem("menuSaveAs");
+        ASSERT_NE(a, nullptr);
+        a->trigger();
+    }
+    void edit() {
+        model().addState(std::make_unique<State>(7, 40, 40));
+        modifiedFlag = 1;
+    }
+};
+
+TEST_F(NoLostDiagramTargets, WhatIsNoRegularFileIsRefused) {
+    const std::string fifo = path("pipe.gra");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+    std::vector<std::string> targets = {fifo};
+    const std::string device = path("null.gra");
+    if (::mknod(device.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0) {
+        targets.push_back(device);  // root only: the device /dev/null under a diagram's name
+    }
+    for (const std::string& target : targets) {
+        SCOPED_TRACE(target);
+        edit();
+        prompts.records.clear();
+        saveAs(target);
+        EXPECT_EQ(prompts.shown(),
+                  (std::vector<std::string>{
+                      "IC Type File Save As|*.gra",
+                      "Error|Cannot write the file " + target + ": not a regular file."}));
+        EXPECT_EQ(modifiedFlag, 1);
+        struct stat st {};
+        ASSERT_EQ(::lstat(target.c_str(), &st), 0);
+        EXPECT_FALSE(S_ISREG(st.st_mode));
+    }
+}
+
+TEST_F(NoLostDiagramTargets, LinksOwnersAndLongNamesAreKept) {
+    const std::string linked = path("door.gra");
+    std::ofstream(linked) << "previous";
+    ASSERT_EQ(::link(linked.c_str(), path("door-copy.gra").c_str()), 0);
+    const std::string owned = path("theirs.gra");
+    std::ofstream(owned) << "previous";
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(owned.c_str(), 65534, 65534), 0);
+        ASSERT_EQ(::chmod(owned.c_str(), 0640), 0);
+    }
+    const std::string longName = path((std::string(251, 'd') + ".gra").c_str());
+    for (const std::string& target : {linked, owned, longName}) {
+        SCOPED_TRACE(target.size());
+        edit();
+        prompts.records.clear();
+        saveAs(target);
+        EXPECT_EQ(prompts.shown(), std::vector<std::string>{"IC Type File Save As|*.gra"});
+        EXPECT_EQ(modifiedFlag, 0);
+        std::string saved;
+        ASSERT_EQ(model().saveToBytes(saved), 1);
+        EXPECT_TRUE(readBytes(target) == saved);
+    }
+    EXPECT_TRUE(readBytes(path("door-copy.gra")) == readBytes(linked));
+    struct stat st {};
+    ASSERT_EQ(::stat(owned.c_str(), &st), 0);
+    if (root) {
+        EXPECT_EQ(st.st_uid, 65534u);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+    }
+    EXPECT_EQ(namesIn(dir.path().toStdString()).size(), 4u);  // no temporary left
+}
 
 // SIGXFSZ and ulimit -f: the editor itself, as started, ignores the signal (the tests above
 // ignore it themselves), so a save that crosses a file-size limit fails with its box instead of

@@ -111,8 +111,9 @@ protected:
 
 TEST_F(Pictures, ExportWritesTheFormatOfTheExtension) {
     ASSERT_NE(item("exportPicture"), nullptr);
-    prompts.files = {path("door.svg"), path("door.png"), path("door@2x.png"), path("door.pdf")};
-    for (int i = 0; i < 4; ++i) {
+    prompts.files = {path("plain"), path("door.svg"), path("door.png"), path("door@2x.png"),
+                     path("door.pdf")};
+    for (int i = 0; i < 5; ++i) {
         item("exportPicture")->trigger();
     }
     ASSERT_FALSE(prompts.records.empty());
@@ -121,6 +122,7 @@ TEST_F(Pictures, ExportWritesTheFormatOfTheExtension) {
     bool parsed = false;
     EXPECT_EQ(svgCircles(dir.filePath("door.svg"), parsed), 3);
     EXPECT_TRUE(parsed);
+    EXPECT_EQ(svgCircles(dir.filePath("plain.svg"), parsed), 3) << "no extension: SVG";
     const QImage one(dir.filePath("door.png")), two(dir.filePath("door@2x.png"));
     expectRings(one, model(), 1);
     expectRings(two, model(), 2);
@@ -214,6 +216,22 @@ TEST_F(Pictures, RenderRefusesWrongCommandLinesAndUnreadableFiles) {
         EXPECT_FALSE(r.err.empty()) << c.name;
     }
     EXPECT_FALSE(QFile::exists(dir.filePath("x.png")));
+}
+
+TEST_F(Pictures, AWideDiagramIsRefusedAsAPngThatWouldNotFitInMemoryButDrawnAsSvg) {
+    IctModel wide;
+    wide.addState(std::make_unique<State>(0, -32000, -32000));
+    wide.addState(std::make_unique<State>(1, 32000, 32000));
+    wide.setFileName(path("wide.gra"));
+    ASSERT_TRUE(wide.saveToFile());
+    const QString in = dir.filePath("wide.gra");
+    const RenderRun png = render({in, dir.filePath("wide.png")});
+    EXPECT_EQ(png.status, 1);
+    EXPECT_NE(png.err.find("more than a PNG can have here"), std::string::npos) << png.err;
+    EXPECT_FALSE(QFile::exists(dir.filePath("wide.png")));
+    EXPECT_EQ(render({in, dir.filePath("wide.svg")}).status, 0);
+    bool parsed = false;
+    EXPECT_EQ(svgCircles(dir.filePath("wide.svg"), parsed), 2);
 }
 
 }  // namespace

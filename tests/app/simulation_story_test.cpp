@@ -1,12 +1,16 @@
 // The examples' story end to end through the real window: export with the Xin button, then
 // Simulate, which finds no ./aic and runs the reference IC manager beside the editor; the text
-// browser shows the run.
+// browser shows the run, and the Run dock lays it over the door's diagram.
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "app/rundock.h"
 #include "editor/textpieceview.h"
 #include "mainwindowfixture.h"
 #include "platform/modal.h"
@@ -62,4 +66,48 @@ TEST_F(SimulationStory, ExportThenSimulateWithTheReferenceICManager) {
     EXPECT_TRUE(shown.ends_with("\nnever  DOOR  transition 5: 3 -> 1 on OPEN\n")) << shown;
     EXPECT_TRUE(exists("_end"));
     EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(cwd.path()));
+
+    // The Run dock lists every line; over door.gra what never fired is faded.
+    RunDock* dock = view->runDock;
+    ASSERT_NE(dock, nullptr);
+    EXPECT_TRUE(dock->isVisible());
+    QListWidget* events = view->findChild<QListWidget*>("runEvents");
+    ASSERT_NE(events, nullptr);
+    EXPECT_EQ(events->count(), 15);
+    EXPECT_EQ(events->item(0)->text().toStdString(),
+              "4  DOOR(3)  0 -> 1  on OPEN 1.00  transition 1");
+    const std::string door = readFile("door.gra");
+    prompts.files.push_back(cwd.file("door.gra"));
+    view->menuOpen();
+    QLabel* coverage = view->findChild<QLabel*>("coverage");
+    ASSERT_NE(coverage, nullptr);
+    EXPECT_EQ(coverage->text().toStdString(), "Coverage: 4 of 5 transitions");
+    EXPECT_NE(coverage, view->findChild<QLabel*>("statusField"));
+    const RunOverlay& overlay = view->canvas->runOverlay();
+    // door.gra: connections 0->1, 1->2, 2->3, 3->0, 3->1 in listing order; only 3->1 never fired.
+    EXPECT_EQ(overlay.fadedConnections, (std::vector<char>{0, 0, 0, 0, 1}));
+    EXPECT_EQ(overlay.highlightedConnection, -1);
+
+    // Selecting the first firing highlights its states and connection; F10 walks on, Shift+F10
+    // back.
+    events->setCurrentRow(0);
+    EXPECT_EQ(view->canvas->runOverlay().highlightedConnection, 0);
+    EXPECT_EQ(view->canvas->runOverlay().highlightedStates.size(), 2u);
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(view.get(), Qt::Key_F10);
+    }
+    EXPECT_EQ(events->currentRow(), 4);  // 5  DOOR(3)  1 -> 2  on OPENED ...
+    EXPECT_EQ(view->canvas->runOverlay().highlightedConnection, 1);
+    QTest::keyClick(view.get(), Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_EQ(events->currentRow(), 3);  // a firing of the lamp: nothing on the door
+    EXPECT_EQ(view->canvas->runOverlay().highlightedConnection, -1);
+    EXPECT_EQ(readFile("door.gra"), door);
+    EXPECT_EQ(modifiedFlag, 0);
+    if (const char* shot = std::getenv("TARVEL_RUN_SCREENSHOT")) {
+        events->setCurrentRow(6);
+        view->resize(900, 650);
+        view->grab().save(QString::fromLocal8Bit(shot));
+    }
 }

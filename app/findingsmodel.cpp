@@ -1,0 +1,73 @@
+#include "app/findingsmodel.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QStyle>
+
+#include "project/paths.h"
+
+void FindingsModel::setFindings(std::vector<tarvel::Finding> findings) {
+    beginResetModel();
+    rows = std::move(findings);
+    endResetModel();
+}
+
+int FindingsModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows.size());
+}
+
+int FindingsModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant FindingsModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= static_cast<int>(rows.size())) {
+        return {};
+    }
+    const tarvel::Finding& f = rows[static_cast<std::size_t>(index.row())];
+    if (role == Qt::DecorationRole && index.column() == SeverityColumn) {
+        const QStyle::StandardPixmap icon =
+            f.severity == tarvel::Severity::Error     ? QStyle::SP_MessageBoxCritical
+            : f.severity == tarvel::Severity::Warning ? QStyle::SP_MessageBoxWarning
+                                                      : QStyle::SP_MessageBoxInformation;
+        return QApplication::style()->standardIcon(icon);
+    }
+    // Texts are bytes, one Latin-1 character each.
+    if (role == Qt::DisplayRole) {
+        switch (index.column()) {
+            case SeverityColumn:
+                return QString::fromLatin1(tarvel::severityName(f.severity));
+            case CodeColumn:
+                return QString::fromLatin1(f.code);
+            case FileColumn:
+                return QString::fromLatin1(tarvel::fileNamePart(f.file));
+            case PlaceColumn:
+                return QString::fromLatin1(f.what);
+            case TextColumn:
+                return QString::fromLatin1(f.text);
+        }
+    }
+    if (role == Qt::ToolTipRole) {
+        return QString::fromLatin1(tarvel::findingLine(f));
+    }
+    return {};
+}
+
+QVariant FindingsModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
+        return {};
+    }
+    switch (section) {
+        case SeverityColumn:
+            return QStringLiteral("Severity");
+        case CodeColumn:
+            return QStringLiteral("Code");
+        case FileColumn:
+            return QStringLiteral("File");
+        case PlaceColumn:
+            return QStringLiteral("Place");
+        case TextColumn:
+            return QStringLiteral("Finding");
+    }
+    return {};
+}

@@ -1,0 +1,90 @@
+// The Checks dock on its own: the diagram's and the project's findings shown together in the
+// checks' order, a double-click hands the finding on, and the counts for the status bar.
+#include <gtest/gtest.h>
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTreeView>
+
+#include "app/checksdock.h"
+
+namespace {
+
+tarvel::Finding finding(tarvel::Severity severity, const char* code, const char* file, int state,
+                        int connection) {
+    tarvel::Finding f;
+    f.severity = severity;
+    f.code = code;
+    f.file = file;
+    f.what = state >= 0 ? "state " + std::to_string(state) : "connection";
+    f.text = std::string("text of ") + code;
+    f.state = state;
+    f.connection = connection;
+    return f;
+}
+
+TEST(ChecksDock, ShowsBothPartsInOrderAndRefreshesEachOnItsOwn) {
+    ChecksDock dock;
+    QAbstractItemModelTester tester(dock.view()->model(),
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
+    using tarvel::Severity;
+    dock.setProjectFindings({finding(Severity::Warning, "P201", "door.gra", -1, 3),
+                             finding(Severity::Note, "P301", "a.gra", -1, 0)});
+    dock.setDiagramFindings({finding(Severity::Error, "D101", "door.gra", 2, -1)});
+    std::vector<std::string> codes;
+    for (const tarvel::Finding& f : dock.findings()) {
+        codes.push_back(f.code);
+    }
+    EXPECT_EQ(codes, (std::vector<std::string>{"P301", "D101", "P201"}));
+    QAbstractItemModel* rows = dock.view()->model();
+    ASSERT_EQ(rows->rowCount(), 3);
+    EXPECT_EQ(rows->index(1, 0).data().toString(), QStringLiteral("error"));
+    EXPECT_EQ(rows->index(1, 1).data().toString(), QStringLiteral("D101"));
+    EXPECT_EQ(rows->index(1, 2).data().toString(), QStringLiteral("door.gra"));
+    EXPECT_EQ(rows->index(1, 3).data().toString(), QStringLiteral("state 2"));
+    EXPECT_EQ(rows->index(1, 4).data().toString(), QStringLiteral("text of D101"));
+    EXPECT_EQ(rows->headerData(4, Qt::Horizontal).toString(), QStringLiteral("Finding"));
+
+    // An edit refreshes the diagram's part; the project's stays as it was.
+    dock.setDiagramFindings({});
+    ASSERT_EQ(rows->rowCount(), 2);
+    const tarvel::FindingCounts counts = dock.counts();
+    EXPECT_EQ(counts.errors, 0);
+    EXPECT_EQ(counts.warnings, 1);
+    EXPECT_EQ(counts.notes, 1);
+}
+
+TEST(ChecksDock, DoubleClickHandsOnTheFinding) {
+    ChecksDock dock;
+    dock.resize(600, 200);
+    dock.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dock));
+    dock.setDiagramFindings({finding(tarvel::Severity::Warning, "D202", "door.gra", -1, 4),
+                             finding(tarvel::Severity::Warning, "D201", "door.gra", 1, -1)});
+    QSignalSpy activated(&dock, &ChecksDock::findingActivated);
+    QTreeView* view = dock.view();
+    view->doItemsLayout();  // the rows are laid out before the click looks for them
+    const QRect row = view->visualRect(view->model()->index(1, 3));
+    ASSERT_TRUE(row.isValid());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row.center());
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, row.center());
+    // The second release, as a real double-click ends.
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, row.center());
+    ASSERT_EQ(activated.count(), 1);
+    const auto f = activated.at(0).at(0).value<tarvel::Finding>();
+    EXPECT_EQ(f.code, "D202");
+    EXPECT_EQ(f.connection, 4);
+    // Enter on the current row does the same, for the keyboard.
+    view->setCurrentIndex(view->model()->index(0, 0));
+    QTest::keyClick(view, Qt::Key_Return);
+    ASSERT_EQ(activated.count(), 2);
+    EXPECT_EQ(activated.at(1).at(0).value<tarvel::Finding>().code, "D201");
+}
+
+TEST(ChecksDock, SummaryCountsErrorsAndWarnings) {
+    EXPECT_EQ(ChecksDock::summary({2, 3, 7}), "Checks: 2 errors, 3 warnings");
+    EXPECT_EQ(ChecksDock::summary({1, 1, 0}), "Checks: 1 error, 1 warning");
+    EXPECT_EQ(ChecksDock::summary({0, 0, 4}), "Checks: 0 errors, 0 warnings");
+}
+
+}  // namespace
