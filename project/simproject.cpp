@@ -45,23 +45,6 @@ int SimType::stateIndex(int state) const {
     return it != states.end() && *it == state ? static_cast<int>(it - states.begin()) : -1;
 }
 
-const std::vector<int>* SimType::candidates(int index, int message) const {
-    if (index < 0) {
-        return nullptr;
-    }
-    const std::vector<SimCandidates>& list = byState[static_cast<std::size_t>(index)];
-    // Few messages per state: a linear scan beats a search.
-    for (const SimCandidates& c : list) {
-        if (c.message == message) {
-            return &c.transitions;
-        }
-        if (c.message > message) {
-            break;
-        }
-    }
-    return nullptr;
-}
-
 int SimProject::messageByName(std::string_view name) const {
     auto it = messageByUpperName.find(upperAscii(name));
     return it == messageByUpperName.end() ? -1 : it->second;

@@ -65,8 +65,22 @@ struct SimType {
 
     // Index of a state id in states, or -1.
     int stateIndex(int state) const;
-    // The candidates for a message in a state (by index), or null.
-    const std::vector<int>* candidates(int stateIndex, int message) const;
+    // The candidates for a message in a state (by index), or null. Inline: one call a delivery.
+    const std::vector<int>* candidates(int stateIndex, int message) const {
+        if (stateIndex < 0) {
+            return nullptr;
+        }
+        // Few messages per state: a linear scan beats a search.
+        for (const SimCandidates& c : byState[static_cast<std::size_t>(stateIndex)]) {
+            if (c.message == message) {
+                return &c.transitions;
+            }
+            if (c.message > message) {
+                break;
+            }
+        }
+        return nullptr;
+    }
 };
 
 struct SimIcId {
