@@ -4,6 +4,7 @@
 // Messages, parameters and predicates are numbered densely here, so that a delivery compares
 // integers only.
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -70,8 +71,15 @@ struct SimType {
         if (stateIndex < 0) {
             return nullptr;
         }
-        // Few messages per state: a linear scan beats a search.
-        for (const SimCandidates& c : byState[static_cast<std::size_t>(stateIndex)]) {
+        const std::vector<SimCandidates>& list = byState[static_cast<std::size_t>(stateIndex)];
+        // Few messages per state: a linear scan beats a search, until there are many.
+        if (list.size() > 8) {
+            auto it = std::lower_bound(
+                list.begin(), list.end(), message,
+                [](const SimCandidates& c, int wanted) { return c.message < wanted; });
+            return it != list.end() && it->message == message ? &it->transitions : nullptr;
+        }
+        for (const SimCandidates& c : list) {
             if (c.message == message) {
                 return &c.transitions;
             }
