@@ -23,7 +23,8 @@ ChecksDock::ChecksDock(QWidget* parent) : QDockWidget(QStringLiteral("Checks"), 
     table->setColumnWidth(FindingsModel::FileColumn, 90);
     table->setColumnWidth(FindingsModel::PlaceColumn, 300);
     setWidget(table);
-    connect(table, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) {
+    // Activation: a double-click, or Enter on the current row.
+    connect(table, &QTreeView::activated, this, [this](const QModelIndex& index) {
         const auto& rows = model->findings();
         if (index.isValid() && index.row() < static_cast<int>(rows.size())) {
             emit findingActivated(rows[static_cast<std::size_t>(index.row())]);

@@ -1,7 +1,7 @@
 #pragma once
 // The "Checks" dock: the design checks' findings of the edited diagram, refreshed after every
 // edit, with those of the rest of the project, refreshed when asked (the dock opening, Save,
-// Export). Double-clicking a finding asks the window to show its place.
+// Export). Double-clicking a finding (or Enter on it) asks the window to show its place.
 
 #include <QDockWidget>
 #include <string>

@@ -20,6 +20,7 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QToolBar>
+#include <QUndoStack>
 #include <QUrl>
 #include <cmath>
 #include <cstdio>
@@ -76,6 +77,13 @@ constexpr Button topButtons[] = {
     {"Xin", "exportCB", "Create xx.in output file...", "Export Project"},
     {"Exit", "menuExit", "Exit from the application", "Exit"},
 };
+
+// After the table's eight: their order and names stay.
+constexpr Button undoButtons[] = {
+    {"Undo", "menuUndo", "Undo the last edit...", "Undo"},
+    {"Redo", "menuRedo", "Redo the edit undone...", "Redo"},
+};
+constexpr Button moveStateButton = {"MoveS", "menuMove", "Move a state...", "Move state"};
 
 constexpr Button leftButtons[] = {
     {"State", "menuAdd", "Create a new state...", "Add State"},
@@ -135,6 +143,9 @@ void registerCommands() {
     CallbackTable::add<IctView>(className, "setAttribCB", &IctView::setAttribCB);
     CallbackTable::add<IctView>(className, "zoomInCB", &IctView::zoomInCB);
     CallbackTable::add<IctView>(className, "zoomOutCB", &IctView::zoomOutCB);
+    CallbackTable::add<IctView>(className, "menuUndo", &IctView::menuUndo);
+    CallbackTable::add<IctView>(className, "menuRedo", &IctView::menuRedo);
+    CallbackTable::add<IctView>(className, "menuMove", &IctView::menuMove);
     CallbackTable::add<IctView>(className, "about", &IctView::about);
     CallbackTable::add<IctView>(className, "editProject", &IctView::editProject);
     CallbackTable::add<IctView>(className, "compileCB", &IctView::compileCB);
@@ -215,10 +226,13 @@ void IctView::buildChildren() {
     setMenuBar(mainMenu);
     tarvel::bindCallbacks(mainMenu, this, className);
     // Ctrl+= too: on keyboards where + needs Shift, that is the key users press to zoom in.
+    // Redo answers to Ctrl+Y as well as to Ctrl+Shift+Z.
     for (QAction* a : mainMenu->findChildren<QAction*>()) {
-        if (a->property("callback").toString() == QLatin1String("zoomInCB") &&
-            !a->shortcut().isEmpty()) {
+        const QString callback = a->property("callback").toString();
+        if (callback == QLatin1String("zoomInCB") && !a->shortcut().isEmpty()) {
             a->setShortcuts({a->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+        } else if (callback == QLatin1String("menuRedo") && !a->shortcut().isEmpty()) {
+            a->setShortcuts({a->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Y)});
         }
     }
 
@@ -246,30 +260,39 @@ void IctView::buildChildren() {
     runDock = new RunDock(this, *canvas, statusBar);
     addDockWidget(Qt::BottomDockWidgetArea, runDock);
 
-    auto makeButtons = [this](QToolBar* bar, const auto& table, std::array<QAction*, 10>& row,
-                              bool enabled) {
+    auto makeButton = [this](QToolBar* bar, const Button& b, bool enabled) {
+        const QString help = QString::fromLatin1(b.help);
+        auto* action = new QAction(tarvel::loadBitmap(QString::fromLatin1(b.bitmap)),
+                                   QString::fromLatin1(b.bitmap), bar);
+        action->setObjectName(QString::fromLatin1(b.bitmap));
+        action->setToolTip(help);
+        action->setStatusTip(help);
+        action->setProperty("callback", QString::fromLatin1(b.command));
+        action->setEnabled(enabled);
+        action->setProperty("accessibleName", QString::fromLatin1(b.accessible));
+        bar->addAction(action);
+        return action;
+    };
+    auto makeButtons = [&makeButton](QToolBar* bar, const auto& table,
+                                     std::array<QAction*, 10>& row, bool enabled) {
         std::size_t slot = 0;
         for (const Button& b : table) {
-            const QString help = QString::fromLatin1(b.help);
-            auto* action = new QAction(tarvel::loadBitmap(QString::fromLatin1(b.bitmap)),
-                                       QString::fromLatin1(b.bitmap), bar);
-            action->setObjectName(QString::fromLatin1(b.bitmap));
-            action->setToolTip(help);
-            action->setStatusTip(help);
-            action->setProperty("callback", QString::fromLatin1(b.command));
-            action->setEnabled(enabled);
-            action->setProperty("accessibleName", QString::fromLatin1(b.accessible));
-            bar->addAction(action);
-            row[slot++] = action;
+            row[slot++] = makeButton(bar, b, enabled);
         }
-        tarvel::bindCallbacks(bar, this, className);
     };
     makeButtons(commandBar, topButtons, commandButtons, true);
+    undoButton = makeButton(commandBar, undoButtons[0], false);
+    redoButton = makeButton(commandBar, undoButtons[1], false);
     makeButtons(editBar, leftButtons, editButtons, false);  // until the first New or Open
+    moveButton = makeButton(editBar, moveStateButton, false);
+    tarvel::bindCallbacks(commandBar, this, className);
+    tarvel::bindCallbacks(editBar, this, className);
     editButtonCount = 10;
     for (std::size_t slot = 0; slot < 7; ++slot) {  // the seven mode buttons; not the lists
         editButtons[slot]->setCheckable(true);
     }
+    moveButton->setCheckable(true);
+    followUndoStack();
     setAccessibleNames();
     addFileMenuItems();
     addViewMenuItems();
@@ -338,6 +361,43 @@ void IctView::enableEditButtons() {
             editButtons[i]->setEnabled(true);
         }
     }
+    if (moveButton) {
+        moveButton->setEnabled(true);
+    }
+}
+
+void IctView::followUndoStack() {
+    QUndoStack& stack = canvas->document().undoStack();
+    QList<QAction*> undos{undoButton};
+    QList<QAction*> redos{redoButton};
+    for (QAction* a : mainMenu->findChildren<QAction*>()) {
+        const QString callback = a->property("callback").toString();
+        if (callback == QLatin1String("menuUndo")) {
+            undos << a;
+        } else if (callback == QLatin1String("menuRedo")) {
+            redos << a;
+        }
+    }
+    auto follow = [this, &stack, undos, redos] {
+        const QString undoName =
+            stack.canUndo() ? QStringLiteral("Undo ") + stack.undoText() : QStringLiteral("Undo");
+        const QString redoName =
+            stack.canRedo() ? QStringLiteral("Redo ") + stack.redoText() : QStringLiteral("Redo");
+        for (QAction* a : undos) {
+            a->setEnabled(stack.canUndo());
+            a->setText(a == undoButton ? QStringLiteral("Undo") : QStringLiteral("&") + undoName);
+        }
+        for (QAction* a : redos) {
+            a->setEnabled(stack.canRedo());
+            a->setText(a == redoButton ? QStringLiteral("Redo") : QStringLiteral("&") + redoName);
+        }
+        // The bar's buttons name the step in their tip; their help text stays in the status bar.
+        undoButton->setToolTip(stack.canUndo() ? undoName : undoButton->statusTip());
+        redoButton->setToolTip(stack.canRedo() ? redoName : redoButton->statusTip());
+    };
+    connect(&stack, &QUndoStack::indexChanged, this, follow);
+    connect(&stack, &QUndoStack::cleanChanged, this, follow);
+    follow();
 }
 
 void IctView::setTitleFor(const std::string& path) {
@@ -616,6 +676,8 @@ IctView::PromptResult IctView::savePrompt(const std::string& caption, bool clear
     }
     if (clearFlag) {
         canvas->document().markSaved();
+    } else {
+        canvas->document().markSavedKeepingFlag();
     }
     return PromptResult::Saved;
 }
@@ -830,6 +892,9 @@ int IctView::exportPicture() {
         return 1;
     }
     lastDir = tarvel::directoryPart(*path);
+    if (std::filesystem::path(*path).extension().empty()) {
+        *path += ".svg";  // a name typed without an extension: the first of the formats
+    }
     // "name@2x.png": twice the size, as screens of twice the density name their pictures.
     const bool twice = path->size() > 7 && path->compare(path->size() - 7, 7, "@2x.png") == 0;
     std::string error;
@@ -861,6 +926,27 @@ int IctView::printDiagram() {
     return 1;
 }
 
+void IctView::menuUndo() {
+    if (canvas) {
+        canvas->document().undoStack().undo();
+    }
+}
+
+void IctView::menuRedo() {
+    if (canvas) {
+        canvas->document().undoStack().redo();
+    }
+}
+
+void IctView::menuMove() {
+    editMode = EditMode::MoveState;
+    showStatus("Move State: drag a state");
+    markMode();
+    if (canvas) {
+        canvas->setFocus();  // for the arrow keys
+    }
+}
+
 void IctView::markMode() {
     // Left-bar slot, the mode it selects and, for the connect modes, the turning-point flag.
     enum class Turning { Any, Off, On };
@@ -881,6 +967,9 @@ void IctView::markMode() {
             a->setChecked(editMode == b.mode && turningMatches);
         }
     }
+    if (moveButton) {
+        moveButton->setChecked(editMode == EditMode::MoveState);
+    }
 }
 
 void IctView::about() {
@@ -894,7 +983,11 @@ void IctView::about() {
 
 int IctView::editProject() {
     tarvel::ScopedWorkingDirectory guard;
-    return editProjectFiles(*this);
+    const int done = editProjectFiles(*this);
+    if (checks) {
+        checks->projectChanged();  // the list of the project's diagrams may have changed
+    }
+    return done;
 }
 
 int IctView::compileCB() {
@@ -904,7 +997,11 @@ int IctView::compileCB() {
 
 int IctView::SetSimuOptions() {
     tarvel::ScopedWorkingDirectory guard;
-    return editSimulationOptions(*this);
+    const int done = editSimulationOptions(*this);
+    if (checks) {
+        checks->projectChanged();  // another IC manager directory is another project
+    }
+    return done;
 }
 
 int IctView::simulateCB() {

@@ -66,6 +66,10 @@ public:
     void setAttribCB();
     void zoomInCB();
     void zoomOutCB();
+    // Edit menu and top bar: undo and redo the diagram's steps; the move mode.
+    void menuUndo();
+    void menuRedo();
+    void menuMove();
     void about();
     int editProject();
     int compileCB();
@@ -114,6 +118,11 @@ public:
     bool turningPoints = false;          // mode Connect: draw through turning points
     std::array<QAction*, 10> editButtons{};
     std::array<QAction*, 10> commandButtons{};  // slots 8 and 9 stay empty
+    // Beyond the buttons of the tables: Undo and Redo after Exit on the top bar, and the move
+    // mode after the ten on the left bar (in the mode group, disabled until New or Open).
+    QAction* undoButton = nullptr;
+    QAction* redoButton = nullptr;
+    QAction* moveButton = nullptr;
     QToolBar* editBar = nullptr;
     QToolBar* commandBar = nullptr;
     QMenuBar* mainMenu = nullptr;
@@ -161,6 +170,9 @@ private:
     int showItems(ItemKind kind);
     // Shows the editing mode on the left bar: its button pressed, none after a zoom command.
     void markMode();
+    // Undo and Redo in the menu and on the bar as the diagram's stack allows, named for its
+    // steps ("Undo Add State").
+    void followUndoStack();
 
     QLabel* statusField = nullptr;
     QMenu* recentMenu = nullptr;

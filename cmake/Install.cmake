@@ -3,6 +3,7 @@
 # open .gra files with it.
 include(GNUInstallDirs)
 install(TARGETS tarvel tarvel-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS tarvel-render RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/tarvel)
 if(TARGET aic)
   install(TARGETS aic RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()

@@ -36,9 +36,9 @@ const QString& InMessDlg::registeredClass() {
     return name;
 }
 
-InMessDlg::InMessDlg(QWidget* parent, int16_t& ok, const OneTrans& trans)
+InMessDlg::InMessDlg(QWidget* parent, bool& ok, const OneTrans& trans)
     : ResourceDialog(parent, QStringLiteral("InMD"), registeredClass()), edited(trans) {
-    ok = loaded() ? 1 : 0;
+    ok = loaded();
     if (!ok) {
         return;
     }

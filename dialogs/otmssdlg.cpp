@@ -74,9 +74,9 @@ const QString& OutMessDlg::registeredClass() {
     return name;
 }
 
-OutMessDlg::OutMessDlg(QWidget* parent, int16_t& ok, const OneTrans& trans)
+OutMessDlg::OutMessDlg(QWidget* parent, bool& ok, const OneTrans& trans)
     : ResourceDialog(parent, QStringLiteral("OutMD"), registeredClass()), edited(trans) {
-    ok = loaded() ? 1 : 0;
+    ok = loaded();
     if (!ok) {
         return;
     }

@@ -26,8 +26,8 @@ public:
     // Registers the class and its callbacks on first use; answers the class name.
     static const QString& registeredClass();
 
-    // ok := 1 when the form "OutMD" was loaded. The dialog edits a copy of trans.
-    OutMessDlg(QWidget* parent, int16_t& ok, const OneTrans& trans);
+    // ok := true when the form "OutMD" was loaded. The dialog edits a copy of trans.
+    OutMessDlg(QWidget* parent, bool& ok, const OneTrans& trans);
 
     // The transition as OK left it (the copy it was opened on, until then).
     const OneTrans& result() const { return edited; }

@@ -41,12 +41,12 @@ const QString& STDlg::registeredClass() {
     return name;
 }
 
-STDlg::STDlg(QWidget* parent, int16_t& ok, std::optional<int16_t> fromId,
-             std::optional<int16_t> toId, DiagramDocument& document, int16_t connection)
+STDlg::STDlg(QWidget* parent, bool& ok, std::optional<int16_t> fromId, std::optional<int16_t> toId,
+             DiagramDocument& document, int16_t connection)
     : tarvel::ResourceDialog(parent, QStringLiteral("STranD"), registeredClass()),
       document(document),
       connection(connection) {
-    ok = loaded() ? 1 : 0;
+    ok = loaded();
     if (!ok) {
         return;
     }

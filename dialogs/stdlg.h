@@ -22,10 +22,10 @@ public:
     // Registers the class and its callbacks on first use; answers the class name.
     static const QString& registeredClass();
 
-    // ok := 1 when the form "STranD" was loaded. A missing state id (a connection of a damaged
+    // ok := true when the form "STranD" was loaded. A missing state id (a connection of a damaged
     // file) leaves its field empty. connection is the position of the connection in the
     // document's diagram.
-    STDlg(QWidget* parent, int16_t& ok, std::optional<int16_t> fromId, std::optional<int16_t> toId,
+    STDlg(QWidget* parent, bool& ok, std::optional<int16_t> fromId, std::optional<int16_t> toId,
           DiagramDocument& document, int16_t connection);
     ~STDlg() override;
 

@@ -26,9 +26,9 @@ const OneTrans& transitionAt(DiagramDocument& document, int16_t connection, int1
 template <class Dialog>
 int editMessages(QWidget* parent, DiagramDocument& document, int16_t connection,
                  int16_t transition) {
-    int16_t ok = 0;
+    bool ok = false;
     Dialog dialog(parent, ok, transitionAt(document, connection, transition));
-    if (ok != 1 || tarvel::runModal(dialog) != QDialog::Accepted) {
+    if (!ok || tarvel::runModal(dialog) != QDialog::Accepted) {
         return 0;
     }
     document.replaceTransition(connection, transition, dialog.result());
@@ -50,12 +50,15 @@ int editTransitions(QWidget* parent, DiagramDocument& document, int16_t connecti
     if (c.toState) {
         toId = c.toState->stateId;
     }
-    int16_t ok = 0;
+    bool ok = false;
     STDlg dialog(parent, ok, fromId, toId, document, connection);
-    if (ok == 1) {
+    if (ok) {
+        // Whatever the dialog and its message dialogs do, OK or Cancel, is one undo step.
+        document.beginTransitions(connection);
         tarvel::runModal(dialog);
+        document.endTransitions();
     }
-    return ok;
+    return ok ? 1 : 0;
 }
 
 int editInputMessages(QWidget* parent, DiagramDocument& document, int16_t connection,

@@ -6,17 +6,25 @@
 // model's lists and takes values, never pointers, so that an undo command can hold what it
 // needs to do it again or take it back.
 //
-// The flag is set only when an operation changed something.
+// Every change is one step of the undo stack, named for the Edit menu ("Add State"); undo
+// restores exactly what was there, the same objects at the same positions. The modified flag
+// follows the stack: it is clear exactly when the diagram is back at the step last saved. A
+// transition dialog's session (its Adds, Deletes and the message dialogs' OKs) is one step.
 
 #include <QObject>
 #include <QRect>
+#include <QUndoStack>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "model/ictmodel.h"
 #include "model/point.h"
+#include "model/statemove.h"
+
+class DiagramStep;
 
 // What one operation changed. area is in diagram units: the circles and markers involved (the
 // canvas adds the labels it draws beside a state); empty when nothing drawn changed.
@@ -28,6 +36,7 @@ struct DiagramChange {
         ConnectionAdded,     // index: the new connection's position
         ConnectionRemoved,   // index: where it was
         TransitionsChanged,  // index: the connection whose transitions changed
+        StateMoved,          // index: the state; area: where it and its connections were and are
         Replaced,            // the whole diagram: New, Open
     };
     What what = What::Replaced;
@@ -50,8 +59,14 @@ public:
     // called, in the document itself.
     void useModifiedFlag(int16_t& flag);
     bool isModified() const { return *modified == 1; }
-    // After a save, New or Open: nothing is unsaved.
+    // After a save, New or Open: nothing is unsaved; the step reached is the one on disk.
     void markSaved();
+    // A save that leaves the flag set (Exit's Yes): the file holds the diagram as it is, so no
+    // undo reaches a step known to be on disk any more.
+    void markSavedKeepingFlag();
+
+    // The steps, for the Edit menu's Undo and Redo. New and Open empty it.
+    QUndoStack& undoStack() { return steps; }
 
     // --- Edits. Positions must be valid; each sets the flag when it changed something.
     // Appends a state; answers its position.
@@ -71,6 +86,15 @@ public:
     void removeTransition(int16_t connection, int16_t transition);
     // Gives one transition the lists of lists; false (and no change) when they are equal.
     bool replaceTransition(int16_t connection, int16_t transition, const OneTrans& lists);
+    // Moves the state by offset, taking the ends of its connections along (statemove.h); the
+    // offset is cut at the 16-bit range. false (and no step) when nothing moves. mergeKeyMoves:
+    // consecutive such moves of one state are one step (the arrow keys).
+    bool moveState(int16_t index, Offset offset, bool mergeKeyMoves = false);
+
+    // A transition dialog's session on one connection: what its transition operations change
+    // in between is one step, "Transitions of 1 -> 2", pushed at the end if the list changed.
+    void beginTransitions(int16_t connection);
+    void endTransitions();
 
     // --- The file. None of these set the flag; the file commands decide about it.
     // Empties the diagram and names it (New), or empties it and reads the file (Open; the
@@ -88,6 +112,7 @@ public:
     // The diagram area of one state's circle, and of one connection's line with its markers.
     static QRect stateArea(const State& state);
     static QRect connectionArea(const Connection& connection);
+    static QRect pointsArea(const std::vector<Point>& points);
 
 signals:
     void changed(const DiagramChange& change);
@@ -96,10 +121,25 @@ signals:
 
 private:
     void touched(DiagramChange::What what, int16_t index, const QRect& area);
+    void updateFlag();
+    void push(DiagramStep* step);
     State& stateAt(int16_t index) const;
     Connection& connectionAt(int16_t index) const;
+    // "1 -> 2": the ids of the connection's states ("?" for one a damaged file lacks).
+    QString stateIds(const Connection& connection) const;
+    // The transition operations: straight on the diagram inside a session, else as a session
+    // of their own.
+    template <class Edit>
+    auto onTransitions(int16_t connection, Edit edit);
+    void setTransitions(int16_t connection, const std::vector<OneTrans>& lists);
+    std::vector<OneTrans> transitionsOf(int16_t connection) const;
 
     std::unique_ptr<IctModel> diagram;
+    QUndoStack steps;
     int16_t ownFlag = 0;
     int16_t* modified = &ownFlag;
+    // The open transition session: its connection and its list when it began.
+    std::optional<int16_t> sessionConnection;
+    std::vector<OneTrans> sessionBefore;
+    bool sessionChanged = false;
 };

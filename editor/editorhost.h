@@ -18,6 +18,7 @@ enum class EditMode : int16_t {
     ZoomIn = 6,
     ZoomOut = 7,
     SpecifyTransition = 8,
+    MoveState = 9,
 };
 
 class EditorHost {

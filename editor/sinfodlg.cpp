@@ -26,9 +26,9 @@ const QString& SInfoDlg::registeredClass() {
     return name;
 }
 
-SInfoDlg::SInfoDlg(QWidget* parent, int16_t& ok, int16_t shownId)
+SInfoDlg::SInfoDlg(QWidget* parent, bool& ok, int16_t shownId)
     : tarvel::ResourceDialog(parent, QStringLiteral("StateInfo"), registeredClass()), id(shownId) {
-    ok = loaded() ? 1 : 0;
+    ok = loaded();
     if (!ok) {
         return;
     }
@@ -52,9 +52,9 @@ SInfoDlg::Scan SInfoDlg::scanId(const std::string& text, int16_t& id) {
 
 int SInfoDlg::edit(QWidget* parent, DiagramDocument& document, int16_t stateIndex) {
     const State& state = *document.model().states.at(static_cast<std::size_t>(stateIndex));
-    int16_t ok = 0;
+    bool ok = false;
     SInfoDlg dialog(parent, ok, state.stateId);
-    if (ok != 1) {
+    if (!ok) {
         return 0;
     }
     if (tarvel::runModal(dialog) == QDialog::Accepted) {

@@ -17,8 +17,8 @@ public:
     // Registers the class and its callbacks on first use; answers the class name.
     static const QString& registeredClass();
 
-    // ok: 1 when the resource "StateInfo" was loaded (the caller runs the dialog only then).
-    SInfoDlg(QWidget* parent, int16_t& ok, int16_t shownId);
+    // ok: true when the resource "StateInfo" was loaded (the caller runs the dialog only then).
+    SInfoDlg(QWidget* parent, bool& ok, int16_t shownId);
 
     // Opens the dialog on the state at stateIndex and gives it the id taken on OK (the
     // modified flag is set only when the id changed). 1 when the dialog was shown.

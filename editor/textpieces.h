@@ -2,8 +2,9 @@
 // The text of the text browser as it is read: every line of the file in pieces of at most
 // pieceLength characters (a line of a multiple of that length gives no empty piece after it;
 // an empty line is one empty piece), without the line ends. A CR before a line's LF, or at the
-// end of the file, is not part of the line. Bytes may come in any portions; a line goes on across them, and a piece
-// counts once it is complete. Holds the text once, back to back, with the end of each piece.
+// end of the file, is not part of the line. Bytes may come in any portions; a line goes on across
+// them, and a piece counts once it is complete. Holds the text once, back to back, with the end of
+// each piece.
 
 #include <cstddef>
 #include <string>

@@ -1,5 +1,7 @@
 #include "editor/workview.h"
 
+#include <QCursor>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -72,6 +74,12 @@ void WorkView::repaintAll() {
 void WorkView::diagramChanged(const DiagramChange& change) {
     using What = DiagramChange::What;
     const IctModel& model = doc.model();
+    // A drag shows the diagram as it was when the drag began; any other change (an undo from
+    // the keyboard meanwhile) ends it. Its positions may no longer hold: all is painted again.
+    if (drag) {
+        drag.reset();
+        repaintAll();
+    }
     clearCheckMark();  // its position may have moved
     updateScrollRange();
     switch (change.what) {
@@ -84,6 +92,8 @@ void WorkView::diagramChanged(const DiagramChange& change) {
                 return;  // not drawn
             }
             break;
+        case What::StateMoved:
+            break;  // its connections' heads and labels moved too
         case What::StateRemoved:
         case What::Replaced:
             // The connection being drawn points into the diagram: it goes with its source.
@@ -292,9 +302,11 @@ void WorkView::paintEvent(QPaintEvent* e) {
                               .mapRect(QRectF(e->rect()))
                               .toAlignedRect()
                               .adjusted(-slack, -slack, slack, slack);
+    showDrag(true);
     diagramPainter().paint(painter, exposed);
     drawRunOverlay(painter, exposed);
     mark.draw(painter, doc.model());  // the design checks' overlay, over the diagram
+    showDrag(false);
     drawConnectionInProgress(painter);
 }
 
@@ -457,6 +469,8 @@ void WorkView::resetConnection() {
 
 void WorkView::mousePressEvent(QMouseEvent* e) {
     e->accept();
+    // A press while a drag is on means its release never came: the drag is dropped.
+    cancelDrag();
     if (e->button() != Qt::LeftButton) {
         return;  // the right button does nothing
     }
@@ -486,6 +500,9 @@ void WorkView::mousePressEvent(QMouseEvent* e) {
         case EditMode::SpecifyTransition:
             specifyTransition(p);
             break;
+        case EditMode::MoveState:
+            startDrag(p);
+            break;
         default:
             break;  // the zoom modes and anything else: nothing
     }
@@ -493,6 +510,10 @@ void WorkView::mousePressEvent(QMouseEvent* e) {
 
 void WorkView::mouseMoveEvent(QMouseEvent* e) {
     e->accept();
+    if (drag) {
+        trackDrag(toDiagram(e->position().toPoint()));
+        return;
+    }
     if (!connectionInProgress() || mode() != EditMode::Connect) {
         return;
     }
@@ -506,6 +527,11 @@ void WorkView::mouseMoveEvent(QMouseEvent* e) {
 
 void WorkView::mouseReleaseEvent(QMouseEvent* e) {
     e->accept();
+    if (drag && e->button() == Qt::LeftButton) {
+        trackDrag(toDiagram(e->position().toPoint()));
+        finishDrag();
+        return;
+    }
     if (e->button() != Qt::LeftButton || mode() != EditMode::Connect || withTurningPoints()) {
         return;
     }
@@ -522,6 +548,19 @@ void WorkView::mouseDoubleClickEvent(QMouseEvent* e) {
     } else if (connectionInProgress()) {
         finishOrthogonal(toDiagram(e->position().toPoint()));
     }
+}
+
+void WorkView::keyPressEvent(QKeyEvent* e) {
+    if (drag && e->key() == Qt::Key_Escape) {
+        cancelDrag();  // the state goes back where it was; nothing changed
+        e->accept();
+        return;
+    }
+    if (mode() == EditMode::MoveState && !drag && moveByKey(e->key(), e->modifiers())) {
+        e->accept();
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(e);
 }
 
 // --- Editing modes -------------------------------------------------------------------------
@@ -696,5 +735,126 @@ bool WorkView::addConnection(std::vector<Point> points) {
     const int16_t source = doc.indexOf(sourceState);
     TVL_CHECK(source >= 0);
     doc.addConnection(source, hitIndex, std::move(points));
+    return true;
+}
+
+// --- Moving states -------------------------------------------------------------------------
+
+void WorkView::showDrag(bool shown) {
+    if (!drag || drag->offset.isZero()) {
+        return;
+    }
+    // The painter draws the diagram as the model holds it; for one paint (or one measure of
+    // what it draws) the dragged state and its connections stand where the drag shows them.
+    // Nothing is told and nothing else runs in between, so the model never holds them there
+    // beyond this function's caller.
+    IctModel& model = doc.model();
+    State& state = *model.states[drag->index];
+    state.x = shown ? static_cast<int16_t>(drag->stateAt.x + drag->offset.dx) : drag->stateAt.x;
+    state.y = shown ? static_cast<int16_t>(drag->stateAt.y + drag->offset.dy) : drag->stateAt.y;
+    for (std::size_t i = 0; i < drag->connections.size(); ++i) {
+        const auto& [position, geometry] = drag->connections[i];
+        applyGeometry(*model.connections[position], shown ? drag->shownConnections[i] : geometry);
+    }
+}
+
+QRect WorkView::dragPixels() {
+    if (!drag) {
+        return {};
+    }
+    showDrag(true);
+    const IctModel& model = doc.model();
+    const DiagramPainter painter = diagramPainter();
+    QRect area = painter.stateBounds(*model.states[drag->index]);
+    for (const auto& [position, geometry] : drag->connections) {
+        area = area.united(painter.connectionBounds(*model.connections[position]));
+    }
+    showDrag(false);
+    return toPixels(area).adjusted(-2, -2, 2, 2);
+}
+
+int WorkView::startDrag(Point p) {
+    const State* state = doc.model().stateAtDisc(p.x, p.y, hitIndex);
+    if (!state) {
+        return 0;
+    }
+    setFocus(Qt::MouseFocusReason);  // for the Escape that puts it back
+    drag = Drag{hitIndex, p, {}, {state->x, state->y}, {}, {}};
+    const auto& connections = doc.model().connections;
+    for (std::size_t i = 0; i < connections.size(); ++i) {
+        if (touches(*connections[i], *state)) {
+            drag->connections.emplace_back(static_cast<int16_t>(i), geometryOf(*connections[i]));
+            drag->shownConnections.push_back(geometryOf(*connections[i]));
+        }
+    }
+    return 1;
+}
+
+void WorkView::trackDrag(Point q) {
+    const IctModel& model = doc.model();
+    const State& state = *model.states[drag->index];
+    const Offset offset = limitOffset(model, state, {q.x - drag->pressed.x, q.y - drag->pressed.y});
+    if (offset == drag->offset) {
+        return;
+    }
+    // Only what moves is painted again: where the state and its connections were drawn and
+    // where they are drawn now.
+    viewport()->update(dragPixels());
+    drag->offset = offset;
+    for (std::size_t i = 0; i < drag->connections.size(); ++i) {
+        drag->shownConnections[i] =
+            movedGeometry(*model.connections[drag->connections[i].first], state, offset);
+    }
+    viewport()->update(dragPixels());
+}
+
+int WorkView::finishDrag() {
+    const Drag done = *drag;
+    cancelDrag();
+    if (done.offset.isZero()) {
+        return 0;  // released where it began: nothing changed
+    }
+    doc.moveState(done.index, done.offset);
+    return 1;
+}
+
+void WorkView::cancelDrag() {
+    if (!drag) {
+        return;
+    }
+    viewport()->update(dragPixels());  // where it is drawn
+    drag->offset = {};
+    viewport()->update(dragPixels());  // where it goes back to
+    drag.reset();
+}
+
+bool WorkView::moveByKey(int key, Qt::KeyboardModifiers modifiers) {
+    const int step = modifiers & Qt::ShiftModifier ? 10 : 1;
+    Offset offset;
+    switch (key) {
+        case Qt::Key_Left:
+            offset.dx = -step;
+            break;
+        case Qt::Key_Right:
+            offset.dx = step;
+            break;
+        case Qt::Key_Up:
+            offset.dy = -step;
+            break;
+        case Qt::Key_Down:
+            offset.dy = step;
+            break;
+        default:
+            return false;
+    }
+    const QPoint pixel = viewport()->mapFromGlobal(QCursor::pos());
+    if (!viewport()->rect().contains(pixel)) {
+        return true;  // the pointer is elsewhere: no state under it, and no scrolling either
+    }
+    const Point p = toDiagram(pixel);
+    int16_t index = -1;
+    if (doc.model().stateAtDisc(p.x, p.y, index)) {
+        doc.moveState(index, offset, true);
+    }
     return true;
 }

@@ -26,6 +26,7 @@
 #include "editor/editorhost.h"
 #include "editor/runoverlay.h"
 #include "model/point.h"
+#include "model/statemove.h"
 #include "render/diagrampainter.h"
 
 class Connection;
@@ -56,6 +57,8 @@ public:
     void resetConnection();
     // Whether a connection is being drawn (start fixed, not yet finished or abandoned).
     bool connectionInProgress() const { return startX != -1 && startY != -1; }
+    // Whether a state is being dragged in the move mode (pressed, not yet released).
+    bool dragInProgress() const { return drag.has_value(); }
 
     // The replayed run drawn over the diagram (an empty overlay draws nothing).
     void setRunOverlay(RunOverlay overlay);
@@ -104,6 +107,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     // Overridden so that a double-click is not also a second press.
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    // The move mode's arrow keys and the Escape that ends a drag; otherwise the scroll area's.
+    void keyPressEvent(QKeyEvent* e) override;
     void scrollContentsBy(int dx, int dy) override;
     // Ctrl: zoom about the pointer; else scroll 40 pixels a notch (Shift: sideways).
     void wheelEvent(QWheelEvent* e) override;
@@ -135,6 +140,20 @@ private:
     // Adds the connection along points from the source to the state found by the last rim
     // test; false after the error box when the diagram holds all the connections it can.
     bool addConnection(std::vector<Point> points);
+
+    // The move mode. The state being dragged is drawn where the pointer took it, with its
+    // connections' ends; the diagram changes once, on the release.
+    int startDrag(Point p);
+    void trackDrag(Point q);
+    int finishDrag();
+    void cancelDrag();
+    // The arrow keys: the state under the pointer one unit (ten with Shift).
+    bool moveByKey(int key, Qt::KeyboardModifiers modifiers);
+    // What the drag shows, in pixels: the state and its connections as they are drawn.
+    QRect dragPixels();
+    // Puts the dragged state and its connections where the drag shows them (shown true), or
+    // back where the diagram has them: only for one paint or one measure, never beyond.
+    void showDrag(bool shown);
 
     // Over the diagram that the diagram painter draws.
     void drawConnectionInProgress(QPainter& painter) const;
@@ -174,4 +193,17 @@ private:
     int wheelZoom = 0;
     double wheelX = 0;
     double wheelY = 0;
+
+    // A drag in the move mode: the state's position, where it was pressed, the offset the
+    // pointer has taken it so far, and its connections' geometry in the diagram and as the
+    // drag shows it (by position, in list order).
+    struct Drag {
+        int16_t index = -1;
+        Point pressed;
+        Offset offset;
+        Point stateAt;
+        std::vector<std::pair<int16_t, ConnectionGeometry>> connections;
+        std::vector<ConnectionGeometry> shownConnections;
+    };
+    std::optional<Drag> drag;
 };

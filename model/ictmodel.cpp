@@ -56,8 +56,14 @@ IctModel::~IctModel() {
 }
 
 void IctModel::removeAll() {
-    states.clear();
-    connections.clear();
+    // Last first: the pool hands freed blocks out again last in, first out, so the next
+    // diagram read gets them in ascending order, as a fresh slab would give them.
+    while (!connections.empty()) {
+        connections.pop_back();
+    }
+    while (!states.empty()) {
+        states.pop_back();
+    }
 }
 
 void IctModel::addState(std::unique_ptr<State> state) {

@@ -195,6 +195,11 @@ void stopCommandGroup(long pid, int graceMilliseconds) {
         }
         if (std::chrono::steady_clock::now() >= deadline) {
             ::kill(-leader, SIGKILL);
+            // Killed processes take a moment to end; wait for that, within bounds.
+            for (int i = 0; i < 100 && groupRunning(leader); ++i) {
+                leaderReaped = leaderReaped || reaped(leader);
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -1,11 +1,16 @@
 // Renders the editor with a diagram opened through its own Open command, for the README.
-//   tarvel-screenshot DIAGRAM.gra OUT.png [--checks]
+//   tarvel-screenshot DIAGRAM.gra OUT.png [--checks | --edit-menu]
 // With --checks, the diagram gets an unsaved state that nothing reaches and a connection
 // without transitions, and the picture shows the Checks dock with the state's finding marked.
+// With --edit-menu, a state is moved in the move mode (its button pressed on the left bar) and
+// the picture shows the Edit menu open over the window, its Undo naming the move.
 // Runs on the offscreen platform; the resource file is looked up as the editor does.
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
@@ -19,8 +24,10 @@
 
 int main(int argc, char** argv) {
     const bool withChecks = argc == 4 && QByteArray(argv[3]) == "--checks";
-    if (argc != 3 && !withChecks) {
-        std::fprintf(stderr, "usage: tarvel-screenshot DIAGRAM.gra OUT.png [--checks]\n");
+    const bool withEditMenu = argc == 4 && QByteArray(argv[3]) == "--edit-menu";
+    if (argc != 3 && !withChecks && !withEditMenu) {
+        std::fprintf(stderr,
+                     "usage: tarvel-screenshot DIAGRAM.gra OUT.png [--checks | --edit-menu]\n");
         return 2;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -35,7 +42,7 @@ int main(int argc, char** argv) {
     tarvel::setPrompts(&answers);
 
     IctView view;
-    view.resize(760, 520);
+    view.resize(760, 640);  // tall enough for every button of the left bar
     view.show();
     if (!QTest::qWaitForWindowExposed(&view) || !view.canvas) {
         std::fprintf(stderr, "tarvel-screenshot: the editor did not start (ictype.vrf?)\n");
@@ -55,8 +62,24 @@ int main(int argc, char** argv) {
             }
         }
     }
+    QMenu* editMenu = nullptr;
+    if (withEditMenu) {
+        view.menuMove();
+        DiagramDocument& doc = view.canvas->document();
+        doc.moveState(1, {40, 30});
+        editMenu = view.mainMenu->findChild<QMenu*>(QStringLiteral("editMenu"));
+        if (editMenu) {
+            editMenu->popup(view.mainMenu->mapToGlobal(
+                view.mainMenu->actionGeometry(editMenu->menuAction()).bottomLeft()));
+        }
+    }
     QTest::qWait(50);
-    const QImage image = view.grab().toImage();
+    QImage image = view.grab().toImage();
+    if (editMenu && editMenu->isVisible()) {
+        // The menu is a window of its own: drawn into the picture where it opened.
+        QPainter painter(&image);
+        painter.drawPixmap(view.mapFromGlobal(editMenu->pos()), editMenu->grab());
+    }
     tarvel::setPrompts(nullptr);
     if (!image.save(QString::fromLocal8Bit(argv[2]))) {
         std::fprintf(stderr, "tarvel-screenshot: cannot write %s\n", argv[2]);

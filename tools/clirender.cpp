@@ -1,79 +1,56 @@
-// tarvel-cli render: the diagram as a picture, drawn as the editor draws it. The one command
-// that uses Qt: it starts a headless GUI application (the offscreen platform unless one is
-// named) only for its own run.
-#include <QGuiApplication>
-#include <charconv>
-#include <cstdio>
-#include <string>
+// tarvel-cli render: handed over to tarvel-render, the one tool that links Qt, so that every
+// other command of tarvel-cli starts without loading it.
+#include <unistd.h>
 
-#include "model/ictmodel.h"
-#include "render/diagrampainter.h"
-#include "render/picturewriter.h"
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
 #include "tools/clicommand.h"
 
 namespace tarvel::cli {
 namespace {
 
-// Qt's notes about the session it runs in (no runtime directory on a build machine) are not
-// about the picture; real warnings still go to stderr.
-void quietSessionNotes(QtMsgType type, const QMessageLogContext&, const QString& text) {
-    if (type == QtDebugMsg || type == QtInfoMsg ||
-        text.startsWith(QLatin1String("QStandardPaths:"))) {
-        return;
+// Beside tarvel-cli (a build tree), or where an install puts helper programs.
+std::string helperPath() {
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) {
+        return {};
     }
-    std::fprintf(stderr, "tarvel-cli: %s\n", qPrintable(text));
+    for (const std::filesystem::path& candidate :
+         {self.parent_path() / "tarvel-render",
+          self.parent_path().parent_path() / "libexec" / "tarvel" / "tarvel-render"}) {
+        if (::access(candidate.c_str(), X_OK) == 0) {
+            return candidate.string();
+        }
+    }
+    return {};
 }
 
 }  // namespace
 
 int runRender(const std::vector<std::string>& args) {
-    std::vector<std::string> files;
-    int scale = 1;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] != "--scale") {
-            files.push_back(args[i]);
-            continue;
-        }
-        const std::string value = i + 1 < args.size() ? args[++i] : "";
-        const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), scale);
-        if (ec != std::errc() || end != value.data() + value.size() || scale < 1 || scale > 8) {
-            std::fprintf(stderr, "tarvel-cli render: --scale takes a whole number from 1 to 8\n");
-            return usageStatus;
-        }
-    }
-    if (files.size() != 2) {
-        std::fprintf(stderr, "tarvel-cli render: wrong arguments\n");
-        return usageStatus;
-    }
-    if (pictureFormatOf(files[1]) == PictureFormat::Unknown) {
-        std::fprintf(stderr, "tarvel-cli render: %s must end in .svg, .png or .pdf\n",
-                     files[1].c_str());
-        return usageStatus;
-    }
-    IctModel model;
-    model.setFileName(files[0]);
-    if (model.loadFromFile() != 1) {
-        std::fprintf(stderr, "tarvel-cli: %s\n", model.loadError().c_str());
+    const std::string helper = helperPath();
+    if (helper.empty()) {
+        std::fprintf(stderr,
+                     "tarvel-cli: tarvel-render, which draws the pictures, is not "
+                     "installed beside tarvel-cli\n");
         return 1;
     }
-
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(helper.c_str()));
+    for (const std::string& a : args) {
+        argv.push_back(const_cast<char*>(a.c_str()));
     }
-    qInstallMessageHandler(quietSessionNotes);
-    int argc = 1;
-    char name[] = "tarvel-cli";
-    char* argv[] = {name, nullptr};
-    QGuiApplication app(argc, argv);
-    // As the editor draws on its default palette, with the View menu's options as they start.
-    const DiagramPainter painter(model, DrawOptions::readable(), DrawColours{},
-                                 DiagramPainter::pictureFont(QGuiApplication::font()));
-    std::string error;
-    if (!writePicture(painter, files[1], scale, error)) {
-        std::fprintf(stderr, "tarvel-cli: %s\n", error.c_str());
-        return 1;
-    }
-    return 0;
+    argv.push_back(nullptr);
+    std::fflush(nullptr);
+    ::execv(helper.c_str(), argv.data());
+    std::fprintf(stderr, "tarvel-cli: cannot start %s: %s\n", helper.c_str(), std::strerror(errno));
+    return 1;
 }
 
 }  // namespace tarvel::cli

@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 #include <QDockWidget>
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTreeView>
 
 #include "app/checkscontroller.h"
 #include "app/checksdock.h"
+#include "app/projectfiledlg.h"
 #include "mainwindowfixture.h"
+#include "platform/modal.h"
 #include "project_testsupport.h"
 
 namespace {
@@ -123,6 +126,23 @@ TEST_F(ChecksMainWindow, SaveRefreshesTheProjectsPart) {
     EXPECT_TRUE(shows("door.gra P201 connection 1 -> 2, transition 1, output message 1"));
     EXPECT_TRUE(shows("lamp.gra P301 connection 1 -> 2, transition 1, input message 1"));
     EXPECT_EQ(label().text(), QStringLiteral("Checks: 0 errors, 1 warning"));
+}
+
+TEST_F(ChecksMainWindow, TheProjectDialogRefreshesTheProjectsPart) {
+    menuItem("checkCB")->trigger();
+    ASSERT_TRUE(shows("lamp.gra D301 state 2"));
+    // The lamp leaves the project; the dialog shows the list as it is and OK keeps it.
+    projecttest::writeFile("proj.ini", "[Files]\r\nFile_List= door.gra\r\n");
+    tarvel::ScopedModalHook hook([](QDialog& d) {
+        ASSERT_NE(dynamic_cast<ProjectFileDlg*>(&d), nullptr);
+        QPushButton* ok = d.findChild<QPushButton*>("OkBtn");
+        ASSERT_NE(ok, nullptr);
+        ok->click();
+    });
+    menuItem("editProject")->trigger();
+    EXPECT_FALSE(shows("lamp.gra D301 state 2"));
+    // Nothing takes the door's light now.
+    EXPECT_TRUE(shows("door.gra P201 connection 1 -> 2, transition 1, output message 1"));
 }
 
 TEST_F(ChecksMainWindow, DoubleClickMarksThePlaceOverTheDiagram) {

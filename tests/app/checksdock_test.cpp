@@ -74,6 +74,11 @@ TEST(ChecksDock, DoubleClickHandsOnTheFinding) {
     const auto f = activated.at(0).at(0).value<tarvel::Finding>();
     EXPECT_EQ(f.code, "D202");
     EXPECT_EQ(f.connection, 4);
+    // Enter on the current row does the same, for the keyboard.
+    view->setCurrentIndex(view->model()->index(0, 0));
+    QTest::keyClick(view, Qt::Key_Return);
+    ASSERT_EQ(activated.count(), 2);
+    EXPECT_EQ(activated.at(1).at(0).value<tarvel::Finding>().code, "D201");
 }
 
 TEST(ChecksDock, SummaryCountsErrorsAndWarnings) {

@@ -72,9 +72,15 @@ TEST_F(MainWindow, StartState) {
 }
 
 TEST_F(MainWindow, ToolBarsHoldTheButtonsOfTheTablesInOrder) {
-    auto check = [](QToolBar* bar, const auto& rows, const std::array<QAction*, 10>& row) {
+    // The tables' buttons first, in their order; then Undo and Redo on the top bar and the
+    // move mode on the left one.
+    auto check = [](QToolBar* bar, const auto& rows, const std::array<QAction*, 10>& row,
+                    const std::vector<QAction*>& after) {
         const QList<QAction*> actions = bar->actions();
-        ASSERT_EQ(actions.size(), static_cast<qsizetype>(std::size(rows)));
+        ASSERT_EQ(actions.size(), static_cast<qsizetype>(std::size(rows) + after.size()));
+        for (std::size_t i = 0; i < after.size(); ++i) {
+            EXPECT_EQ(actions[static_cast<qsizetype>(std::size(rows) + i)], after[i]);
+        }
         for (std::size_t i = 0; i < std::size(rows); ++i) {
             SCOPED_TRACE(rows[i].bitmap);
             EXPECT_EQ(actions[i], row[i]);
@@ -85,8 +91,22 @@ TEST_F(MainWindow, ToolBarsHoldTheButtonsOfTheTablesInOrder) {
             EXPECT_FALSE(actions[i]->icon().pixmap(32, 32).isNull());
         }
     };
-    check(view->commandBar, topRow, view->commandButtons);
-    check(view->editBar, leftRow, view->editButtons);
+    check(view->commandBar, topRow, view->commandButtons, {view->undoButton, view->redoButton});
+    check(view->editBar, leftRow, view->editButtons, {view->moveButton});
+    const struct {
+        QAction* action;
+        const char* bitmap;
+        const char* help;
+    } added[] = {{view->undoButton, "Undo", "Undo the last edit..."},
+                 {view->redoButton, "Redo", "Redo the edit undone..."},
+                 {view->moveButton, "MoveS", "Move a state..."}};
+    for (const auto& a : added) {
+        ASSERT_NE(a.action, nullptr) << a.bitmap;
+        EXPECT_EQ(a.action->objectName(), a.bitmap);
+        EXPECT_EQ(a.action->statusTip(), a.help);
+        EXPECT_FALSE(a.action->icon().pixmap(32, 32).isNull()) << a.bitmap;
+        EXPECT_FALSE(a.action->isEnabled()) << a.bitmap;  // nothing to undo; no diagram yet
+    }
     EXPECT_TRUE(view->bottomBar->actions().isEmpty());
 }
 

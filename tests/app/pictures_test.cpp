@@ -111,8 +111,9 @@ protected:
 
 TEST_F(Pictures, ExportWritesTheFormatOfTheExtension) {
     ASSERT_NE(item("exportPicture"), nullptr);
-    prompts.files = {path("door.svg"), path("door.png"), path("door@2x.png"), path("door.pdf")};
-    for (int i = 0; i < 4; ++i) {
+    prompts.files = {path("plain"), path("door.svg"), path("door.png"), path("door@2x.png"),
+                     path("door.pdf")};
+    for (int i = 0; i < 5; ++i) {
         item("exportPicture")->trigger();
     }
     ASSERT_FALSE(prompts.records.empty());
@@ -121,6 +122,7 @@ TEST_F(Pictures, ExportWritesTheFormatOfTheExtension) {
     bool parsed = false;
     EXPECT_EQ(svgCircles(dir.filePath("door.svg"), parsed), 3);
     EXPECT_TRUE(parsed);
+    EXPECT_EQ(svgCircles(dir.filePath("plain.svg"), parsed), 3) << "no extension: SVG";
     const QImage one(dir.filePath("door.png")), two(dir.filePath("door@2x.png"));
     expectRings(one, model(), 1);
     expectRings(two, model(), 2);

@@ -18,7 +18,7 @@ namespace {
 template <class Dialog>
 void withoutControl(const char* control, std::function<void(Dialog&)> step, Diagram& diagram,
                     int16_t connection) {
-    int16_t ok = 0;
+    bool ok = false;
     std::unique_ptr<Dialog> dialog;
     if constexpr (std::is_same_v<Dialog, STDlg>) {
         dialog = std::make_unique<STDlg>(nullptr, ok, 1, 2, diagram.document, connection);

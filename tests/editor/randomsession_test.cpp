@@ -1,8 +1,11 @@
 // Random editing sessions: the real main window and canvas driven by thousands of seeded random
 // presses, moves, releases and double-clicks in random modes, zoom levels and scroll positions,
-// with the transition, message and state dialogs worked at random while they run. After every
-// step the diagram must be sound; every few hundred steps it is saved, loaded and saved again,
-// in memory and through the file commands, and the bytes must agree.
+// with the transition, message and state dialogs worked at random while they run, states moved
+// by drags (some ended with Escape) and arrow keys, and Undo and Redo mixed in. After every
+// step the diagram must be sound; after every undo or redo it must hold the bytes it held when
+// the stack last stood at that step, and the modified flag must say what the stack says; every
+// few hundred steps it is saved, loaded and saved again, in memory and through the file
+// commands, and the bytes must agree.
 //
 // A short run is part of the suite. TARVEL_RANDOM_SEED, TARVEL_RANDOM_SESSIONS and
 // TARVEL_RANDOM_STEPS choose a longer one (make check-random); a failure names the seed and the
@@ -12,12 +15,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUndoStack>
 
 #include <charconv>
 #include <cmath>
@@ -26,6 +32,7 @@
 #include <deque>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <numbers>
 #include <random>
@@ -104,6 +111,9 @@ struct Counts {
     long dialogs = 0;
     long roundTrips = 0;
     long damagedLoads = 0;
+    long undos = 0;
+    long redos = 0;
+    long moves = 0;
     std::size_t mostStates = 0;
     std::size_t mostConnections = 0;
     std::size_t mostTransitions = 0;
@@ -166,16 +176,22 @@ protected:
         button("New")->trigger();
         ASSERT_EQ(model->getFileName(), file);
         ASSERT_EQ(model->saveToBytes(cleanBytes), 1);
+        atStep.clear();
 
         tarvel::ScopedModalHook hook([this](QDialog& d) { onDialog(d); });
         long nextRoundTrip = 100 + pick(300);
         for (step = 1; step <= steps && !failed && !HasFailure(); ++step) {
+            undoing = false;
+            indexBefore = canvas->document().undoStack().index();
             act();
             QApplication::processEvents();
             check();
+            checkSteps();
             if (step == nextRoundTrip) {
+                indexBefore = canvas->document().undoStack().index();
                 roundTrip();
                 check();
+                checkSteps();
                 nextRoundTrip = step + 100 + pick(300);
             }
             if (prompts.records.size() > 1000) {
@@ -211,8 +227,52 @@ protected:
             fileCommand();
         } else if (what < 10) {
             itemTable();
+        } else if (what < 14) {
+            undoOrRedo();
+        } else if (what < 17 && view->editMode == EditMode::MoveState) {
+            arrowKeys();
         } else {
             mouse();
+        }
+    }
+
+    // Undo or Redo, from the Edit menu or the top bar, once or a few times in a row.
+    void undoOrRedo() {
+        const bool undo = chance(60);
+        const int times = 1 + (chance(30) ? pick(4) : 0);
+        for (int i = 0; i < times; ++i) {
+            QAction* action = chance(50) ? button(undo ? "Undo" : "Redo") : menuItem(undo);
+            log(std::string(undo ? "Undo" : "Redo") + (action->isEnabled() ? "" : " (disabled)"));
+            action->trigger();
+            undoing = true;
+            ++(undo ? counts.undos : counts.redos);
+        }
+    }
+
+    QAction* menuItem(bool undo) const {
+        for (QAction* a : view->mainMenu->findChildren<QAction*>()) {
+            if (a->property("callback").toString() ==
+                QLatin1String(undo ? "menuUndo" : "menuRedo")) {
+                return a;
+            }
+        }
+        ADD_FAILURE() << "no Edit menu item";
+        return button(undo ? "Undo" : "Redo");
+    }
+
+    // The arrow keys of the move mode, with the pointer over a state (mostly) or anywhere.
+    void arrowKeys() {
+        const QPoint at = target();
+        QCursor::setPos(canvas->viewport()->mapToGlobal(at));
+        static const Qt::Key keys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down};
+        const int presses = 1 + pick(6);
+        for (int i = 0; i < presses; ++i) {
+            const Qt::Key key = one(keys);
+            const bool shift = chance(30);
+            log("key " + std::to_string(key - Qt::Key_Left) + (shift ? " shift" : "") + " at " +
+                text(at));
+            QTest::keyClick(canvas, key, shift ? Qt::ShiftModifier : Qt::NoModifier);
+            ++counts.moves;
         }
     }
 
@@ -220,8 +280,8 @@ protected:
     // grow large enough to exercise every mode.
     void chooseMode() {
         static const std::pair<const char*, int> modes[] = {
-            {"State", 24},  {"Connect", 20}, {"TConnect", 20}, {"TranS", 15},
-            {"DeleteL", 7}, {"DeleteS", 7},  {"SNS", 7}};
+            {"State", 22},  {"Connect", 18}, {"TConnect", 18}, {"TranS", 14},
+            {"DeleteL", 7}, {"DeleteS", 7},  {"SNS", 6},       {"MoveS", 8}};
         int what = pick(100);
         const char* name = modes[0].first;
         for (const auto& [mode, share] : modes) {
@@ -363,6 +423,13 @@ protected:
             for (int i = 1; i <= moves; ++i) {
                 QTest::mouseMove(canvas->viewport(), at + (end - at) * i / moves);
             }
+            if (canvas->dragInProgress()) {
+                ++counts.moves;
+                if (chance(15)) {
+                    log("  Escape");
+                    QTest::keyClick(canvas, Qt::Key_Escape);
+                }
+            }
             QTest::mouseRelease(canvas->viewport(), Qt::LeftButton, Qt::NoModifier, end);
         }
     }
@@ -372,7 +439,7 @@ protected:
     QPoint target() {
         const int mode = static_cast<int>(view->editMode);
         const int rims = mode == 3 ? 70 : 15;
-        const int discs = mode == 2 || mode == 5 ? 55 : 10;
+        const int discs = mode == 2 || mode == 5 || mode == 9 ? 55 : 10;
         const int markers = mode == 4 || mode == 8 ? 60 : 10;
         int what = pick(100);
         std::optional<Point> p;
@@ -709,6 +776,42 @@ protected:
         }
     }
 
+    // The bytes at each step of the undo stack: an undo or redo must bring back what the diagram
+    // held when the stack last stood there, which is what doing the remaining edits directly
+    // gives. Any other action may only add a step (dropping what could be redone) or change
+    // nothing; with steps to redo it changed nothing, so the bytes must be those of the step.
+    // An action may add more than one step (a drag's release that also ends a connection):
+    // whatever stood above the index before it is gone.
+    void checkSteps() {
+        const QUndoStack& stack = canvas->document().undoStack();
+        if ((modifiedFlag == 1) == stack.isClean()) {
+            violation("the modified flag is " + std::to_string(modifiedFlag) +
+                      " while the stack is " + (stack.isClean() ? "at" : "away from") +
+                      " the saved step");
+        }
+        std::string now;
+        if (model->saveToBytes(now) != 1) {
+            return;  // check() has said it
+        }
+        const int index = stack.index();
+        if (stack.count() == 0) {
+            atStep = {{0, now}};  // New, Open: a fresh stack
+            return;
+        }
+        const auto known = atStep.find(index);
+        if (undoing || stack.count() > index) {
+            if (known != atStep.end() && known->second != now) {
+                violation(std::string(undoing ? "after undo or redo" : "with steps to redo") +
+                          ", step " + std::to_string(index) + " of " +
+                          std::to_string(stack.count()) +
+                          " holds other bytes than before: " + difference(known->second, now));
+            }
+            return;
+        }
+        atStep.erase(atStep.upper_bound(std::min(index - 1, indexBefore)), atStep.end());
+        atStep[index] = now;
+    }
+
     // Save, load, save: in memory and through Save and Open of the main window.
     void roundTrip() {
         ++counts.roundTrips;
@@ -767,9 +870,12 @@ protected:
     bool failed = false;
     bool sessionDamaged = false;  // a damaged file was opened in this session
     QPoint lastPress;
-    std::string cleanBytes;          // the diagram when the modified flag was last cleared
-    std::set<const void*> foreign;   // objects read from a damaged file
-    std::deque<std::string> recent;  // the last actions, for the failure message
+    std::string cleanBytes;             // the diagram when the modified flag was last cleared
+    std::set<const void*> foreign;      // objects read from a damaged file
+    std::map<int, std::string> atStep;  // the diagram's bytes at each index of the undo stack
+    bool undoing = false;               // the last action was an undo or a redo
+    int indexBefore = 0;                // the stack's index before the last action
+    std::deque<std::string> recent;     // the last actions, for the failure message
     Counts counts;
 };
 
@@ -787,7 +893,8 @@ TEST_F(RandomSession, DiagramStaysSoundAndRoundTrips) {
         std::cout << "random sessions: " << sessions << " from seed " << firstSeed << ", "
                   << counts.steps << " steps, " << counts.presses << " presses, " << counts.dialogs
                   << " dialogs, " << counts.roundTrips << " round trips, " << counts.damagedLoads
-                  << " damaged loads; at most " << counts.mostStates << " states, "
+                  << " damaged loads, " << counts.undos << " undos, " << counts.redos << " redos, "
+                  << counts.moves << " moves; at most " << counts.mostStates << " states, "
                   << counts.mostConnections << " connections, " << counts.mostTransitions
                   << " transitions\n";
     }

@@ -126,7 +126,7 @@ TEST(SInfoDlgResource, MissingResourceGivesOkZero) {
     QTemporaryDir empty;
     tarvel::setResourceSearchDirs({empty.path()});
     State s(7, 0, 0);
-    int16_t ok = 1;
+    bool ok = true;
     SInfoDlg dialog(nullptr, ok, s.stateId);
     EXPECT_EQ(ok, 0);
     tarvel::setResourceSearchDirs({});

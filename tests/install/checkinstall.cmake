@@ -17,7 +17,7 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "cmake --install failed:\n${out}")
 endif()
 
-set(expected bin/tarvel bin/tarvel-cli share/tarvel/ictype.vrf
+set(expected bin/tarvel bin/tarvel-cli libexec/tarvel/tarvel-render share/tarvel/ictype.vrf
     share/applications/tarvel.desktop share/icons/hicolor/scalable/apps/tarvel.svg
     share/mime/packages/tarvel.xml)
 if(EXISTS ${BUILD_DIR}/aic)
@@ -72,6 +72,13 @@ if(EXISTS ${prefix}/share/applications/tarvel.desktop AND EXISTS ${prefix}/share
   if(NOT exec_line STREQUAL "Exec=tarvel %f")
     list(APPEND failures "the desktop entry starts \"${exec_line}\"")
   endif()
+endif()
+
+# The installed tarvel-cli finds the program it hands render over to.
+execute_process(COMMAND ${prefix}/bin/tarvel-cli render ${prefix}/none.gra ${prefix}/none.svg
+                RESULT_VARIABLE status ERROR_VARIABLE out)
+if(out MATCHES "not installed beside")
+  list(APPEND failures "the installed tarvel-cli does not find tarvel-render: ${out}")
 endif()
 
 file(REMOVE_RECURSE ${prefix})

@@ -289,6 +289,33 @@ TEST(DesignChecks, FindingsSortByFileThenPlace) {
                                                "b.gra/-1/0/0/D202", "b.gra/-1/0/1/D203"}));
 }
 
+// A finding names its place by position and by ids; after edits it points at its place only
+// while that position still holds the same ids.
+TEST(DesignChecks, AFindingPointsAtItsPlaceOnlyWhileThatHoldsTheSameIds) {
+    Sketch s;
+    ring(s);
+    s.connect(1, 31);
+    std::vector<Finding> findings = tarvel::checkDiagram(s.model, "door.gra", {});
+    tarvel::sortFindings(findings);
+    ASSERT_EQ(summary(findings),
+              (std::vector<std::string>{"state 31: warning D201", "state 31: note D301",
+                                        "connection 1 -> 31: warning D202"}));
+    const Finding endState = findings[1];
+    const Finding noTransitions = findings[2];
+    EXPECT_TRUE(tarvel::stillPointsAt(endState, s.model));
+    EXPECT_TRUE(tarvel::stillPointsAt(noTransitions, s.model));
+
+    s.model.states[2]->stateId = 3;  // "state 3" must not pass for "state 31"
+    EXPECT_FALSE(tarvel::stillPointsAt(endState, s.model));
+    EXPECT_FALSE(tarvel::stillPointsAt(noTransitions, s.model));
+    s.model.states[2]->stateId = 31;
+    s.model.connections.erase(s.model.connections.begin() + 2);  // the position is gone
+    EXPECT_FALSE(tarvel::stillPointsAt(noTransitions, s.model));
+    Finding whole = endState;
+    whole.state = -1;  // the diagram as a whole has no place to point at
+    EXPECT_FALSE(tarvel::stillPointsAt(whole, s.model));
+}
+
 // A project in a temporary directory: diagrams saved under their words, proj.ini listing them.
 class ProjectChecks : public ::testing::Test {
 public:

@@ -1,0 +1,24 @@
+#pragma once
+// Memory for the model's objects (states, connections, transitions, items). A diagram is made
+// of hundreds of thousands of small objects that are loaded and freed together; taking them
+// from slabs of equal-sized blocks keeps a load to a few large allocations, keeps the objects
+// of one diagram close together in the order they were read, and makes freeing a diagram cost
+// the same for every object, however large the diagram. Freed blocks are kept for the next
+// objects of their size, not handed back to the system. Under AddressSanitizer every object
+// comes from the ordinary heap instead, so a use after free is still found.
+
+#include <cstddef>
+
+namespace tarvel {
+
+class ObjectPool {
+public:
+    // Sizes up to this come from slabs; larger ones from the ordinary heap.
+    static constexpr std::size_t largestBlock = 256;
+
+    static void* allocate(std::size_t size);
+    // size must be the one the block was allocated with.
+    static void release(void* block, std::size_t size) noexcept;
+};
+
+}  // namespace tarvel

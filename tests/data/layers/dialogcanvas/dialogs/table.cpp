@@ -1,0 +1,2 @@
+// A dialog reaching for the canvas.
+#include "editor/workview.h"

@@ -1,0 +1,2 @@
+// Qt in the Qt-free model.
+#include <QString>

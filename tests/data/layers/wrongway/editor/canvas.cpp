@@ -1,0 +1,2 @@
+// The canvas reaching up to the main window.
+#include "app/ictview.h"
