@@ -10,6 +10,7 @@
 #include <QSvgGenerator>
 #include <algorithm>
 #include <cctype>
+#include <limits>
 
 #include "render/diagrampainter.h"
 
@@ -18,7 +19,8 @@ namespace {
 
 constexpr int margin = 20;      // diagram units around the diagram, as paintFitted leaves
 constexpr int emptySide = 100;  // the picture of an empty diagram
-constexpr int maxSide = 30000;  // pixels: QImage refuses more, and nobody wants more
+// A PNG is drawn in memory first: at most this many pixels (256 MB), whatever the diagram.
+constexpr long long maxPixels = 64LL * 1024 * 1024;
 
 bool endsWith(std::string text, const std::string& tail) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -56,12 +58,20 @@ bool writePicture(const DiagramPainter& diagram, const std::string& path, int sc
     const QRect box = diagram.bounds();
     const QSize units =
         box.isEmpty() ? QSize(emptySide, emptySide) : box.size() + QSize(2 * margin, 2 * margin);
-    const QSize size = units * scale;
-    if (size.width() > maxSide || size.height() > maxSide) {
-        error = "The picture would be larger than " + std::to_string(maxSide) +
-                " pixels a side; choose a smaller scale.";
+    const long long width = static_cast<long long>(units.width()) * scale;
+    const long long height = static_cast<long long>(units.height()) * scale;
+    if (format == PictureFormat::Png && width * height > maxPixels) {
+        error = "The picture would be " + std::to_string(width) + " x " + std::to_string(height) +
+                " pixels, more than a PNG can have here (64 million pixels); choose a smaller "
+                "scale, or SVG or PDF.";
         return false;
     }
+    if (width > std::numeric_limits<int>::max() / 2 ||
+        height > std::numeric_limits<int>::max() / 2) {
+        error = "The scale is too large for this diagram.";
+        return false;
+    }
+    const QSize size(static_cast<int>(width), static_cast<int>(height));
 
     QSaveFile file(QFile::decodeName(path.c_str()));
     if (!file.open(QIODevice::WriteOnly)) {

@@ -218,4 +218,20 @@ TEST_F(Pictures, RenderRefusesWrongCommandLinesAndUnreadableFiles) {
     EXPECT_FALSE(QFile::exists(dir.filePath("x.png")));
 }
 
+TEST_F(Pictures, AWideDiagramIsRefusedAsAPngThatWouldNotFitInMemoryButDrawnAsSvg) {
+    IctModel wide;
+    wide.addState(std::make_unique<State>(0, -32000, -32000));
+    wide.addState(std::make_unique<State>(1, 32000, 32000));
+    wide.setFileName(path("wide.gra"));
+    ASSERT_TRUE(wide.saveToFile());
+    const QString in = dir.filePath("wide.gra");
+    const RenderRun png = render({in, dir.filePath("wide.png")});
+    EXPECT_EQ(png.status, 1);
+    EXPECT_NE(png.err.find("more than a PNG can have here"), std::string::npos) << png.err;
+    EXPECT_FALSE(QFile::exists(dir.filePath("wide.png")));
+    EXPECT_EQ(render({in, dir.filePath("wide.svg")}).status, 0);
+    bool parsed = false;
+    EXPECT_EQ(svgCircles(dir.filePath("wide.svg"), parsed), 2);
+}
+
 }  // namespace
