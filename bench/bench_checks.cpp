@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/ratioreporter.h"
 #include "model/ictmodel.h"
 #include "project/designchecks.h"
 
@@ -103,4 +104,11 @@ BENCHMARK(BM_ChecksAgainstCounting)->Unit(benchmark::kMillisecond)->UseRealTime(
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    reporter.counter("design checks / counting pass", "BM_ChecksAgainstCounting", "ratio", 5);
+    reporter.run();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ratioreporter.h"
 #include "model/filebytes.h"
 #include "project/paths.h"
 #include "project/simengine.h"
@@ -172,4 +173,11 @@ BENCHMARK(BM_EngineAgainstBareLoop)->Unit(benchmark::kMillisecond)->UseRealTime(
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    reporter.counter("simulation engine / bare loop", "BM_EngineAgainstBareLoop", "ratio", 3);
+    reporter.run();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -98,7 +98,13 @@ QIcon loadBitmap(const QString& name) {
     if (!mount()) {
         return {};
     }
-    QString path = QStringLiteral(":/vrf/bitmaps/%1.svg").arg(name);
+    // Drawn ready at build time where the file has it: the SVG renderer stays unloaded. QIcon
+    // adds the "@2x" (or other) file of the screen's scale by itself.
+    const QString drawn = QStringLiteral(":/vrf/bitmaps/%1.png").arg(name);
+    if (QFile::exists(drawn)) {
+        return QIcon(drawn);
+    }
+    const QString path = QStringLiteral(":/vrf/bitmaps/%1.svg").arg(name);
     if (!QFile::exists(path)) {
         return {};
     }

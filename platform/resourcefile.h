@@ -24,7 +24,8 @@ void setResourceSearchDirs(const QStringList& dirs);
 // Loads the form "<name>.ui" as a new widget with the given parent; null when the file or the
 // resource is missing.
 std::unique_ptr<QWidget> loadForm(const QString& name, QWidget* parent);
-// The picture "bitmaps/<name>.svg" as an icon; a null icon when missing.
+// The picture "bitmaps/<name>" as an icon: the PNGs drawn from it at build time where the
+// file has them, else the SVG; a null icon when missing.
 QIcon loadBitmap(const QString& name);
 
 }  // namespace tarvel
