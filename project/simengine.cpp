@@ -1,6 +1,7 @@
 #include "project/simengine.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "project/paths.h"
 #include "project/simtext.h"
@@ -158,8 +159,13 @@ SimEvent& SimEngine::eventOf(SimEventKind kind, int step, const Instance& x) {
 
 // Before the run: the $IC_ID instances, every ic line, the default instances, every start line.
 bool SimEngine::prepare(const std::vector<std::string_view>& lines) {
+    // Sets of what is taken, so that many ic lines cost no more than their number.
+    std::unordered_set<std::string> takenNames;
+    std::unordered_set<long long> takenIds;
     for (const SimIcId& ic : project.icIds) {
         instances.push_back({ic.name, ic.id, ic.type, 0, -1, {}});
+        takenNames.insert(upperAscii(ic.name));
+        takenIds.insert(ic.id);
     }
     for (std::size_t i = 0; i < lines.size(); ++i) {
         Words words(lines[i]);
@@ -184,14 +190,14 @@ bool SimEngine::prepare(const std::vector<std::string_view>& lines) {
         if (type < 0) {
             return fail(0, at + "unknown IC type \"" + std::string(words[3]) + "\"");
         }
-        for (const Instance& x : instances) {
-            if (sameName(x.name, name)) {
-                return fail(0, at + "the IC name \"" + std::string(name) + "\" is taken");
-            }
-            if (x.id == id) {
-                return fail(0, at + "the IC id " + decimal(id) + " is taken");
-            }
+        if (takenNames.contains(upperAscii(name))) {
+            return fail(0, at + "the IC name \"" + std::string(name) + "\" is taken");
         }
+        if (takenIds.contains(id)) {
+            return fail(0, at + "the IC id " + decimal(id) + " is taken");
+        }
+        takenNames.insert(upperAscii(name));
+        takenIds.insert(id);
         instances.push_back({upperAscii(name), id, type, 0, -1, {}});
     }
     std::vector<char> hasInstance(project.types.size(), 0);
