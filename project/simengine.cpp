@@ -342,11 +342,15 @@ bool SimEngine::send(int step, std::string_view line, const Words& words) {
     if (message < 0) {
         return fail(step, at + "unknown message \"" + std::string(words[2]) + "\"");
     }
-    queue.clear();
+    // Room for every delivery a line can take, made once: a push is then one store.
+    if (queue.empty()) {
+        queue.resize(static_cast<std::size_t>(deliveryLimit) + 1);
+    }
     queueHead = 0;
-    queue.push_back({x, message, project.parameterIndex(parameterText), degree});
+    queueTail = 0;
+    queue[queueTail++] = {x, message, project.parameterIndex(parameterText), degree};
     int delivered = 0;
-    while (queueHead < queue.size()) {
+    while (queueHead < queueTail) {
         if (++delivered > deliveryLimit) {
             return fail(step, "More than " + decimal(deliveryLimit) + " deliveries for line " +
                                   decimal(step) + ": the ICs answer each other without end.");
@@ -560,8 +564,8 @@ void SimEngine::sendOutput(int step, int sender, const SimOutput& out, double de
     }
     for (int r : receiverIndexes) {
         // Deliveries beyond the limit can never be taken: not keeping them bounds the queue.
-        if (queue.size() <= static_cast<std::size_t>(deliveryLimit)) {
-            queue.push_back({r, out.message, parameter, degree});
+        if (queueTail < queue.size()) {
+            queue[queueTail++] = {r, out.message, parameter, degree};
         }
     }
 }
