@@ -85,7 +85,7 @@ void ObjectPool::release(void* block, std::size_t size) noexcept {
     ::operator delete(block);  // unsized: clang has the sized form only with -fsized-deallocation
 #else
     if (size == 0 || size > largestBlock) {
-        ::operator delete(block);  // unsized: clang has the sized form only with -fsized-deallocation
+        ::operator delete(block);
         return;
     }
     SizeClass& c = local[classOf(size)];
