@@ -201,6 +201,13 @@ TEST_F(MoveState, ArrowKeysMoveTheStateUnderThePointerAsOneStep) {
     EXPECT_EQ(canvas->horizontalScrollBar()->value(), scrolled);
     EXPECT_EQ(stack().index(), 0);
 
+    // Keys that bring it back where they began leave no step and no unsaved change.
+    pointAt(100, 100);
+    key(Qt::Key_Up);
+    key(Qt::Key_Down);
+    EXPECT_EQ(stack().count(), 0);
+    EXPECT_EQ(modifiedFlag, 0);
+
     // Outside the move mode the arrow keys scroll as before.
     select("State");
     key(Qt::Key_Right);
