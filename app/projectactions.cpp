@@ -235,7 +235,8 @@ int runOpenRunCommand(const CommandWindow& window) {
     if (!path) {
         return 0;
     }
-    if (!window.showRun || !window.showRun(*path)) {
+    // The dialog's name is Latin-1; the dock opens it in the file system's encoding.
+    if (!window.showRun || !window.showRun(tarvel::latin1ToUtf8(*path))) {
         TextBrowse browse(window.widget, *path);
     }
     return 1;

@@ -1,6 +1,7 @@
 #include "project/simengine.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "project/paths.h"
 #include "project/simtext.h"
@@ -158,8 +159,13 @@ SimEvent& SimEngine::eventOf(SimEventKind kind, int step, const Instance& x) {
 
 // Before the run: the $IC_ID instances, every ic line, the default instances, every start line.
 bool SimEngine::prepare(const std::vector<std::string_view>& lines) {
+    // Sets of what is taken, so that many ic lines cost no more than their number.
+    std::unordered_set<std::string> takenNames;
+    std::unordered_set<long long> takenIds;
     for (const SimIcId& ic : project.icIds) {
         instances.push_back({ic.name, ic.id, ic.type, 0, -1, {}});
+        takenNames.insert(upperAscii(ic.name));
+        takenIds.insert(ic.id);
     }
     for (std::size_t i = 0; i < lines.size(); ++i) {
         Words words(lines[i]);
@@ -184,14 +190,14 @@ bool SimEngine::prepare(const std::vector<std::string_view>& lines) {
         if (type < 0) {
             return fail(0, at + "unknown IC type \"" + std::string(words[3]) + "\"");
         }
-        for (const Instance& x : instances) {
-            if (sameName(x.name, name)) {
-                return fail(0, at + "the IC name \"" + std::string(name) + "\" is taken");
-            }
-            if (x.id == id) {
-                return fail(0, at + "the IC id " + decimal(id) + " is taken");
-            }
+        if (takenNames.contains(upperAscii(name))) {
+            return fail(0, at + "the IC name \"" + std::string(name) + "\" is taken");
         }
+        if (takenIds.contains(id)) {
+            return fail(0, at + "the IC id " + decimal(id) + " is taken");
+        }
+        takenNames.insert(upperAscii(name));
+        takenIds.insert(id);
         instances.push_back({upperAscii(name), id, type, 0, -1, {}});
     }
     std::vector<char> hasInstance(project.types.size(), 0);
@@ -336,11 +342,15 @@ bool SimEngine::send(int step, std::string_view line, const Words& words) {
     if (message < 0) {
         return fail(step, at + "unknown message \"" + std::string(words[2]) + "\"");
     }
-    queue.clear();
+    // Room for every delivery a line can take, made once: a push is then one store.
+    if (queue.empty()) {
+        queue.resize(static_cast<std::size_t>(deliveryLimit) + 1);
+    }
     queueHead = 0;
-    queue.push_back({x, message, project.parameterIndex(parameterText), degree});
+    queueTail = 0;
+    queue[queueTail++] = {x, message, project.parameterIndex(parameterText), degree};
     int delivered = 0;
-    while (queueHead < queue.size()) {
+    while (queueHead < queueTail) {
         if (++delivered > deliveryLimit) {
             return fail(step, "More than " + decimal(deliveryLimit) + " deliveries for line " +
                                   decimal(step) + ": the ICs answer each other without end.");
@@ -554,8 +564,8 @@ void SimEngine::sendOutput(int step, int sender, const SimOutput& out, double de
     }
     for (int r : receiverIndexes) {
         // Deliveries beyond the limit can never be taken: not keeping them bounds the queue.
-        if (queue.size() <= static_cast<std::size_t>(deliveryLimit)) {
-            queue.push_back({r, out.message, parameter, degree});
+        if (queueTail < queue.size()) {
+            queue[queueTail++] = {r, out.message, parameter, degree};
         }
     }
 }

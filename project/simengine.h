@@ -86,8 +86,9 @@ private:
     std::vector<int> indexBySmallId;
     std::vector<signed char> assumed;  // per predicate: -1 not assumed (true), 0 false, 1 true
     std::vector<std::vector<char>> fired;
-    std::vector<Delivery> queue;
+    std::vector<Delivery> queue;  // deliveryLimit + 1 places, from the first send on
     std::size_t queueHead = 0;
+    std::size_t queueTail = 0;
     unsigned long long arrivalOrder = 0;
     std::string error;
     int errorStep = 0;

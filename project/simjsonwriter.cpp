@@ -1,5 +1,6 @@
 #include "project/simjsonwriter.h"
 
+#include "project/paths.h"
 #include "project/simtext.h"
 
 namespace tarvel::sim {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 
 #include "model/filebytes.h"
 #include "model/ictmodel.h"
@@ -43,23 +44,6 @@ bool fileExists(const std::string& path) {
 int SimType::stateIndex(int state) const {
     auto it = std::lower_bound(states.begin(), states.end(), state);
     return it != states.end() && *it == state ? static_cast<int>(it - states.begin()) : -1;
-}
-
-const std::vector<int>* SimType::candidates(int index, int message) const {
-    if (index < 0) {
-        return nullptr;
-    }
-    const std::vector<SimCandidates>& list = byState[static_cast<std::size_t>(index)];
-    // Few messages per state: a linear scan beats a search.
-    for (const SimCandidates& c : list) {
-        if (c.message == message) {
-            return &c.transitions;
-        }
-        if (c.message > message) {
-            break;
-        }
-    }
-    return nullptr;
 }
 
 int SimProject::messageByName(std::string_view name) const {
@@ -222,23 +206,25 @@ bool SimProject::addType(const std::string& dir, const std::string& word, const 
     std::sort(type.states.begin(), type.states.end());
     type.states.erase(std::unique(type.states.begin(), type.states.end()), type.states.end());
     type.initialState = type.states.empty() ? 0 : type.states.front();
-    type.byState.resize(type.states.size());
+    // Gathered by state and message first: inserting into sorted lists would cost the square
+    // of a large listing.
+    std::vector<std::map<int, std::vector<int>>> gathered(type.states.size());
     for (std::size_t i = 0; i < type.transitions.size(); ++i) {
         SimTransition& t = type.transitions[i];
         t.toIndex = type.stateIndex(t.to);
-        std::vector<SimCandidates>& slot =
-            type.byState[static_cast<std::size_t>(type.stateIndex(t.from))];
+        auto& slot = gathered[static_cast<std::size_t>(type.stateIndex(t.from))];
         for (const SimEntry& e : t.inputs) {
-            auto it = std::lower_bound(
-                slot.begin(), slot.end(), e.message,
-                [](const SimCandidates& c, int message) { return c.message < message; });
-            if (it == slot.end() || it->message != e.message) {
-                it = slot.insert(it, SimCandidates{e.message, {}});
-            }
+            std::vector<int>& list = slot[e.message];
             // One place per transition, also when two of its entries carry the message.
-            if (it->transitions.empty() || it->transitions.back() != static_cast<int>(i)) {
-                it->transitions.push_back(static_cast<int>(i));
+            if (list.empty() || list.back() != static_cast<int>(i)) {
+                list.push_back(static_cast<int>(i));
             }
+        }
+    }
+    type.byState.resize(type.states.size());
+    for (std::size_t s = 0; s < gathered.size(); ++s) {
+        for (auto& [message, list] : gathered[s]) {
+            type.byState[s].push_back(SimCandidates{message, std::move(list)});
         }
     }
     typeByUpperName.emplace(upperAscii(name), static_cast<int>(types.size()));

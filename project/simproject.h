@@ -4,6 +4,7 @@
 // Messages, parameters and predicates are numbered densely here, so that a delivery compares
 // integers only.
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,8 +66,29 @@ struct SimType {
 
     // Index of a state id in states, or -1.
     int stateIndex(int state) const;
-    // The candidates for a message in a state (by index), or null.
-    const std::vector<int>* candidates(int stateIndex, int message) const;
+    // The candidates for a message in a state (by index), or null. Inline: one call a delivery.
+    const std::vector<int>* candidates(int stateIndex, int message) const {
+        if (stateIndex < 0) {
+            return nullptr;
+        }
+        const std::vector<SimCandidates>& list = byState[static_cast<std::size_t>(stateIndex)];
+        // Few messages per state: a linear scan beats a search, until there are many.
+        if (list.size() > 8) {
+            auto it = std::lower_bound(
+                list.begin(), list.end(), message,
+                [](const SimCandidates& c, int wanted) { return c.message < wanted; });
+            return it != list.end() && it->message == message ? &it->transitions : nullptr;
+        }
+        for (const SimCandidates& c : list) {
+            if (c.message == message) {
+                return &c.transitions;
+            }
+            if (c.message > message) {
+                break;
+            }
+        }
+        return nullptr;
+    }
 };
 
 struct SimIcId {

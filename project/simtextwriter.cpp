@@ -101,8 +101,9 @@ bool SimTextWriter::finish(const SimProject* project, const std::vector<std::vec
                     firedStates.push_back(t.to);
                 }
             }
+            std::sort(firedStates.begin(), firedStates.end());
             for (int state : type.states) {
-                if (std::find(firedStates.begin(), firedStates.end(), state) == firedStates.end()) {
+                if (!std::binary_search(firedStates.begin(), firedStates.end(), state)) {
                     line("never  " + type.name + "  state " + decimal(state));
                 }
             }

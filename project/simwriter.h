@@ -36,7 +36,4 @@ private:
     bool writeFailed = false;
 };
 
-// Latin-1 bytes as UTF-8, as JSON strings carry them.
-std::string latin1ToUtf8(std::string_view text);
-
 }  // namespace tarvel::sim

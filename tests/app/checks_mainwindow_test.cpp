@@ -113,6 +113,22 @@ TEST_F(ChecksMainWindow, EveryEditRefreshesTheDiagramsPartButNoMouseMove) {
     EXPECT_EQ(refreshed.count(), 2);
     EXPECT_TRUE(shows("door.gra D202 connection 5 -> 1"));
     EXPECT_EQ(label().text(), QStringLiteral("Checks: 0 errors, 2 warnings"));
+
+    // Dragging state 5: the moves are the canvas's; the release is the one edit.
+    ASSERT_NE(button("MoveS"), nullptr);
+    button("MoveS")->trigger();
+    QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(300, 300));
+    for (int y = 305; y < 360; y += 5) {
+        QTest::mouseMove(canvas, QPoint(300, y));
+    }
+    EXPECT_EQ(refreshed.count(), 2);
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(300, 360));
+    EXPECT_EQ(model().states[2]->y, 360);
+    EXPECT_EQ(refreshed.count(), 3);
+    // Undo is an edit too.
+    view->menuUndo();
+    EXPECT_EQ(model().states[2]->y, 300);
+    EXPECT_EQ(refreshed.count(), 4);
 }
 
 TEST_F(ChecksMainWindow, SaveRefreshesTheProjectsPart) {

@@ -111,3 +111,36 @@ TEST_F(SimulationStory, ExportThenSimulateWithTheReferenceICManager) {
         view->grab().save(QString::fromLocal8Bit(shot));
     }
 }
+
+// Project > Open Run...: an output of another make opens only the text browser; one in the
+// grammar fills the Run dock.
+TEST_F(SimulationStory, OpenRunShowsTheDockOrOnlyTheBrowser) {
+    writeFile("other.txt", "IC manager 2.1\nDOOR went to 1\n");
+    writeFile("run.txt", "4  DOOR(3)  0 -> 1  on OPEN 1.00  transition 1\nnot ours\n"
+                         "0  DOOR(3)  final state 1 of DOOR\n");
+    QAction* openRun = menuItem("openRunCB");
+    ASSERT_NE(openRun, nullptr);
+    EXPECT_EQ(openRun->text().toStdString(), "Open &Run...");
+    int browsers = 0;
+    tarvel::ScopedModalHook hook([&](QDialog&) { ++browsers; });
+
+    prompts.files.push_back(cwd.file("other.txt"));
+    openRun->trigger();
+    EXPECT_EQ(browsers, 1);
+    EXPECT_FALSE(view->runDock->isVisible());
+
+    prompts.files.push_back(cwd.file("run.txt"));
+    openRun->trigger();
+    EXPECT_EQ(browsers, 1);
+    EXPECT_TRUE(view->runDock->isVisible());
+    QListWidget* events = view->findChild<QListWidget*>("runEvents");
+    ASSERT_NE(events, nullptr);
+    ASSERT_EQ(events->count(), 3);
+    EXPECT_EQ(events->item(1)->text().toStdString(), "not ours");
+
+    // Cancelled: nothing changes.
+    prompts.files.push_back(std::nullopt);
+    openRun->trigger();
+    EXPECT_EQ(browsers, 1);
+    EXPECT_EQ(events->count(), 3);
+}

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "tests/model/modeltestsupport.h"
@@ -298,6 +299,39 @@ TEST_F(Cli, ADiagramThatNeedsMoreMemoryThanThereIsFailsItsLoad) {
     EXPECT_EQ(r.err, "tarvel-cli: Cannot open the file " + file +
                          ": it needs more memory than is available.\n");
     EXPECT_TRUE(r.out.empty()) << r.out.size() << " bytes on stdout";
+}
+
+}  // namespace
+
+namespace {
+
+// simulate: the run of the project in the IC manager directory of ./tvl.ini on stdout, the
+// message file taken from there; an error also on stderr, with status 1; 2 for wrong words.
+TEST_F(Cli, SimulateRunsTheProjectOfTheSettingsInItsDirectory) {
+    std::filesystem::create_directory(dir.path("ic"));
+    modeltest::writeBytes(dir.path("tvl.ini"),
+                          "[Simulation]\r\nIC_Manager=ic\\aic\r\nMessage_File=.\\m.in\r\n");
+    modeltest::writeBytes(dir.path("ic/proj.ini"), "[Files]\r\nFile_List= a.gra\r\n");
+    modeltest::writeBytes(dir.path("ic/ic.dat"), "$MESSAGE\r\nGO/0\r\n%\r\n");
+    modeltest::writeBytes(dir.path("ic/a.in"), "");
+    modeltest::writeBytes(dir.path("ic/m.in"), "send a go\r\n");
+    modeltest::writeBytes(dir.path("ic/bad.in"), "send b go\r\n");
+
+    CliRun text = run({"simulate"}, inDir());
+    EXPECT_EQ(text.status, 0);
+    EXPECT_EQ(text.out, "1  A(1)  ignores GO in state 0\n0  A(1)  final state 0 of A\n");
+    EXPECT_EQ(text.err, "");
+
+    CliRun json = run({"simulate", "--json", "bad.in"}, inDir());
+    EXPECT_EQ(json.status, 1);
+    EXPECT_EQ(json.out,
+              "{\"step\":0,\"event\":\"final\",\"ic\":\"A\",\"id\":1,\"state\":0}\n"
+              "{\"step\":1,\"event\":\"error\",\"ic\":null,\"id\":null,\"text\":"
+              "\"bad.in, line 1: unknown IC \\\"b\\\"\"}\n");
+    EXPECT_EQ(json.err, "bad.in, line 1: unknown IC \"b\"\n");
+
+    EXPECT_EQ(run({"simulate", "a.in", "b.in"}, inDir()).status, 2);
+    EXPECT_EQ(run({"simulate", "--jsn"}, inDir()).status, 2);
 }
 
 }  // namespace

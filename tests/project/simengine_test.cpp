@@ -479,3 +479,25 @@ never  B  transition 2: 1 -> 2 on PING
 }
 
 }  // namespace
+
+namespace {
+
+// Names are bytes: JSON carries a Latin-1 byte as UTF-8, the text form as the byte itself;
+// letters beyond a-z keep their case in the comparison.
+TEST(SimulationNames, Latin1BytesAreUtf8InJsonAndBytesInText) {
+    const std::map<std::string, std::string> files = {
+        {"proj.ini", oneType},
+        {"ic.dat", icDat({"GO\xE9/0", "go\xC9/1"}, {})},
+        {"a.in", block(0, 1, {"0:1.00 // go\xE9"})}};
+    std::string json;
+    runIn(files, "send a go\xE9 1 \"q\"\\\n", json);
+    EXPECT_EQ(json,
+              "{\"step\":1,\"event\":\"fire\",\"ic\":\"A\",\"id\":1,\"from\":0,\"to\":1,"
+              "\"message\":\"GO\xC3\xA9\",\"degree\":1}\n"
+              "{\"step\":0,\"event\":\"final\",\"ic\":\"A\",\"id\":1,\"state\":1}\n");
+    std::string text;
+    runIn(files, "send a GO\xE9\n", text, tarvel::sim::RunForm::Text);
+    EXPECT_TRUE(text.starts_with("1  A(1)  0 -> 1  on GO\xE9 1.00  transition 1\n")) << text;
+}
+
+}  // namespace
