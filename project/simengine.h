@@ -46,6 +46,10 @@ private:
         int state = 0;
         int stateIndex = -1;  // index of state in its type's states, -1 when not listed
         std::vector<Arrival> arrivals;
+        // Shortcuts into the project and the fired flags of the type, which never move
+        // during a run: one load less on every delivery.
+        const SimType* kind = nullptr;
+        char* firedFlags = nullptr;
     };
     struct Delivery {
         int instance;
