@@ -82,10 +82,10 @@ void ObjectPool::release(void* block, std::size_t size) noexcept {
         return;
     }
 #ifdef TARVEL_POOL_OFF
-    ::operator delete(block, size);
+    ::operator delete(block);  // unsized: clang has the sized form only with -fsized-deallocation
 #else
     if (size == 0 || size > largestBlock) {
-        ::operator delete(block, size);
+        ::operator delete(block);
         return;
     }
     SizeClass& c = local[classOf(size)];

@@ -50,7 +50,8 @@ TEST(TextBrowseText, LinesBecomePiecesOfAtMost79WithCrLf) {
 }
 
 TEST(TextBrowseText, PiecesComeOutTheSameWhereverThePortionsOfTheFileEnd) {
-    // CR LF, lone CRs and one that ends the file, empty lines, lines of 79, 80 and 200 characters, no last line end.
+    // CR LF, lone CRs and one that ends the file, empty lines, lines of 79, 80 and 200 characters,
+    // no last line end.
     const std::string file = "ab\r\n\r\nc\rd\n" + std::string(79, 'x') + "\n" +
                              std::string(80, 'y') + "\r\n" + std::string(200, 'z') + "\nend\r";
     std::string expected;
