@@ -66,6 +66,25 @@ TEST(ChecksDock, ShowsBothPartsInOrderAndRefreshesEachOnItsOwn) {
     EXPECT_EQ(counts.notes, 2);
 }
 
+TEST(ChecksDock, FilesOfOneNameShowTheirWholePath) {
+    ChecksDock dock;
+    using tarvel::Severity;
+    // The same note in two diagrams named door.gra: two places, told apart by their paths.
+    dock.setProjectFindings({finding(Severity::Note, "P301", "./door.gra", -1, 0),
+                             finding(Severity::Note, "P301", "./sub/door.gra", -1, 0),
+                             finding(Severity::Note, "D301", "./lamp.gra", 1, -1)});
+    dock.setDiagramFindings("./lamp.gra", {});
+    QAbstractItemModel* rows = dock.view()->model();
+    std::vector<QString> files;
+    for (int r = 0; r < rows->rowCount(); ++r) {
+        files.push_back(rows->index(r, 2).data().toString());
+    }
+    EXPECT_EQ(files, (std::vector<QString>{"lamp.gra", "./door.gra", "./sub/door.gra"}));
+    // Alone in the list again, the file shows by its name.
+    dock.setProjectFindings({finding(Severity::Note, "P301", "./sub/door.gra", -1, 0)});
+    EXPECT_EQ(rows->index(0, 2).data().toString(), QStringLiteral("door.gra"));
+}
+
 TEST(ChecksDock, DoubleClickHandsOnTheFinding) {
     ChecksDock dock;
     dock.resize(600, 200);
