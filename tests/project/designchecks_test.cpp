@@ -406,6 +406,18 @@ TEST_F(ProjectTable, EachCheckAcrossTheProject) {
          {"door.gra connection 0 -> 1, transition 1, input message 1: note P301",
           "door.gra connection 1 -> 0, transition 1, input message 1: note P301",
           "lamp.txt diagram: error P104", "door.gra diagram: error P104"}},
+        {"two diagrams of one type name in two folders",
+         [](ProjectChecks& p) {
+             doorAndLamp(p);
+             std::filesystem::create_directory(p.dir() + "/sub");
+             std::filesystem::copy_file(p.dir() + "/door.gra", p.dir() + "/sub/Door.gra");
+             p.list({"door.gra", "lamp.gra", "sub/Door.gra"});
+         },
+         {"door.gra connection 0 -> 1, transition 1, input message 1: note P301",
+          "door.gra connection 1 -> 0, transition 1, input message 1: note P301",
+          "Door.gra connection 0 -> 1, transition 1, input message 1: note P301",
+          "Door.gra connection 1 -> 0, transition 1, input message 1: note P301",
+          "Door.gra diagram: warning P203"}},
         {"a diagram whose listing would be itself",
          [](ProjectChecks& p) {
              doorAndLamp(p);
