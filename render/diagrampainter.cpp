@@ -59,7 +59,8 @@ DiagramPainter::DiagramPainter(const IctModel& model, const DrawOptions& options
     states = plainState;
     starts = plainStart;
     ends = plainEnd;
-    // On the light default palette the plain colours stay exactly.
+    // On the light default palette the plain colours stay exactly. The background the diagram
+    // is drawn on decides, not the window's frame: contrast is what the eye gets on the canvas.
     if (options.darkPaletteColours && luminance(colours.background) < 0.5) {
         states = readableOn(states, colours.background);
         starts = readableOn(starts, colours.background);

@@ -166,6 +166,26 @@ TEST_F(Readable, DarkPaletteLightensColoursToThreeToOneAndLightPaletteKeepsThem)
 
     canvas->setDrawOptions(DrawOptions{});  // off: the plain colours even on dark
     EXPECT_EQ(render().pixelColor(45, 60), WorkView::stateColour);
+
+    // Judged against what the diagram is drawn on, not the frame around it: a light canvas in
+    // a dark window keeps the colours, a dark canvas in a light window lightens them.
+    only(&DrawOptions::darkPaletteColours);
+    const struct {
+        const char* name;
+        QColor window, base;
+        bool lightened;
+    } frames[] = {
+        {"light canvas, dark window", QColor(40, 40, 40), QColor(255, 255, 255), false},
+        {"dark canvas, light window", QColor(239, 239, 239), QColor(30, 30, 30), true},
+    };
+    for (const auto& f : frames) {
+        QPalette p = canvas->palette();
+        p.setColor(QPalette::Window, f.window);
+        p.setColor(QPalette::Base, f.base);
+        canvas->setPalette(p);
+        EXPECT_EQ(canvas->diagramPainter().stateColour() != WorkView::stateColour, f.lightened)
+            << f.name;
+    }
 }
 
 TEST_F(Readable, ViewMenuOptionsAreOnAtFirstAndRemembered) {
