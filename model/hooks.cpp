@@ -18,7 +18,6 @@ void defaultReporter(const std::string& text) {
 
 CheckHandler checkHandler = defaultCheck;
 ArchiveReporter archiveReporter = defaultReporter;
-thread_local std::vector<std::string>* captured = nullptr;
 
 }  // namespace
 
@@ -37,19 +36,7 @@ void setArchiveReporter(ArchiveReporter reporter) {
 }
 
 void reportArchiveError(const std::string& text) {
-    if (captured) {
-        captured->push_back(text);
-        return;
-    }
     archiveReporter(text);
-}
-
-ArchiveReportCapture::ArchiveReportCapture(std::vector<std::string>& texts) : previous(captured) {
-    captured = &texts;
-}
-
-ArchiveReportCapture::~ArchiveReportCapture() {
-    captured = previous;
 }
 
 }  // namespace tarvel

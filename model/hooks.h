@@ -4,7 +4,6 @@
 // handlers that show boxes; the defaults print to stderr (and abort for a check).
 
 #include <string>
-#include <vector>
 
 namespace tarvel {
 
@@ -18,20 +17,6 @@ void setCheckHandler(CheckHandler handler);
 using ArchiveReporter = void (*)(const std::string& text);
 void setArchiveReporter(ArchiveReporter reporter);
 void reportArchiveError(const std::string& text);
-
-// While alive, the archive reports of this thread are kept in texts instead of being reported,
-// so that loads on helper threads can have theirs shown afterwards, in order, by the thread that
-// shows boxes.
-class ArchiveReportCapture {
-public:
-    explicit ArchiveReportCapture(std::vector<std::string>& texts);
-    ~ArchiveReportCapture();
-    ArchiveReportCapture(const ArchiveReportCapture&) = delete;
-    ArchiveReportCapture& operator=(const ArchiveReportCapture&) = delete;
-
-private:
-    std::vector<std::string>* previous;
-};
 
 }  // namespace tarvel
 

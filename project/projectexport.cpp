@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "model/filebytes.h"
-#include "model/hooks.h"
 #include "model/ictmodel.h"
 #include "model/listingtext.h"
 #include "model/wordreader.h"
@@ -251,26 +250,6 @@ std::string ProjectSets::icDat(const std::vector<std::string>& words) const {
     return out;
 }
 
-// Runs work on this thread and on helpers, as many as there are cores up to maxWorkers and no
-// more than jobs; work takes its jobs itself until none is left.
-template <class Work>
-void runOnWorkers(std::size_t jobs, Work&& work) {
-    const std::size_t workers = std::min<std::size_t>(
-        {std::max(1u, std::thread::hardware_concurrency()), maxWorkers, jobs});
-    std::vector<std::thread> helpers;
-    for (std::size_t k = 1; k < workers; ++k) {
-        try {
-            helpers.emplace_back(std::ref(work));
-        } catch (const std::system_error&) {
-            break;  // fewer helpers; this thread does the rest
-        }
-    }
-    work();
-    for (std::thread& helper : helpers) {
-        helper.join();
-    }
-}
-
 // A listing that was not written: an "Error!" for one that would replace its own diagram,
 // an "Error" for a write that failed.
 struct ListingFailure {
@@ -310,7 +289,20 @@ std::vector<ListingFailure> writeListings(const std::vector<std::unique_ptr<IctM
             }
         }
     };
-    runOnWorkers(jobs.size(), work);
+    const std::size_t workers = std::min<std::size_t>(
+        {std::max(1u, std::thread::hardware_concurrency()), maxWorkers, jobs.size()});
+    std::vector<std::thread> helpers;
+    for (std::size_t k = 1; k < workers; ++k) {
+        try {
+            helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // fewer helpers; this thread does the rest
+        }
+    }
+    work();
+    for (std::thread& helper : helpers) {
+        helper.join();
+    }
     return errors;
 }
 
@@ -347,38 +339,18 @@ ProjectDiagrams loadProjectDiagrams(const std::string& icManagerDir) {
     if (!readFileList(projectFilePath(icManagerDir), project.words, project.unreadable)) {
         return project;
     }
-    // The diagrams are independent: they load on helper threads, which keep their archive
-    // reports; this thread then reports them, diagram by diagram in project order, as one load
-    // after the other would have.
-    const std::size_t count = project.words.size();
-    std::vector<std::string> names(count);
-    std::vector<std::unique_ptr<IctModel>> models(count);
-    std::vector<int> results(count, 0);
-    std::vector<std::vector<std::string>> reports(count);
-    for (std::size_t w = 0; w < count; ++w) {
+    for (std::size_t w = 0; w < project.words.size(); ++w) {
         // The reports name each diagram as formed; the model opens it as a path of this system.
-        names[w] = tarvel::formedPath(icManagerDir, project.words[w]);
-        models[w] = std::make_unique<IctModel>();
-        models[w]->setFileName(tarvel::storedPath(names[w]));
-    }
-    std::atomic<std::size_t> next{0};
-    runOnWorkers(count, [&] {
-        for (std::size_t w = next++; w < count; w = next++) {
-            tarvel::ArchiveReportCapture capture(reports[w]);
-            results[w] = models[w]->loadFromFile();
-        }
-    });
-    for (std::size_t w = 0; w < count; ++w) {
-        for (const std::string& text : reports[w]) {
-            tarvel::reportArchiveError(text);
-        }
-        if (results[w] != 0) {
-            project.loaded.push_back(std::move(models[w]));
-            project.formed.push_back(std::move(names[w]));
+        std::string name = tarvel::formedPath(icManagerDir, project.words[w]);
+        auto model = std::make_unique<IctModel>();
+        model->setFileName(tarvel::storedPath(name));
+        if (model->loadFromFile() != 0) {
+            project.loaded.push_back(std::move(model));
+            project.formed.push_back(std::move(name));
             project.wordOf.push_back(w);
         } else {
-            project.notLoaded.push_back(std::move(names[w]));
-            project.loadErrors.push_back(models[w]->loadError());
+            project.notLoaded.push_back(std::move(name));
+            project.loadErrors.push_back(model->loadError());
         }
     }
     return project;

@@ -8,10 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
-
-#include "model/hooks.h"
 
 #include "project/projectexport.h"
 #include "project/projecttestsupport.h"
@@ -397,46 +394,4 @@ TEST_F(Export, ASettingsFileThatCannotBeReadStopsTheExport) {
         EXPECT_EQ(r.err, "Error: " + why + "\n");
         EXPECT_EQ(readFile("ic.dat"), good);
     }
-}
-
-namespace {
-
-std::vector<std::string> archiveReports;
-std::vector<std::thread::id> reportThreads;
-
-void recordArchiveReport(const std::string& text) {
-    archiveReports.push_back(text);
-    reportThreads.push_back(std::this_thread::get_id());
-}
-
-}  // namespace
-
-TEST_F(Export, ArchiveReportsOfDamagedDiagramsComeInProjectOrderFromTheCallingThread) {
-    // The diagrams load side by side; what they report must still read as one after the other,
-    // and reach the boxes from the thread that shows them.
-    std::string list;
-    for (int i = 0; i < 24; ++i) {
-        const std::string name = "d" + std::to_string(i) + ".gra";
-        if (i % 3 == 0) {
-            writeFile(name, "1\r\nAcClass" + std::to_string(i) + "\r\no0\r\n0\r\n0\r\n0\r\n");
-        } else {
-            saveDiagram(name, {Transition{{{"m" + std::to_string(i), "0.50 p"}}, {}, {}, {}}});
-        }
-        list += " " + name;
-    }
-    writeFile("proj.ini", "[Files]\r\nFile_List=" + list + "\r\n");
-    archiveReports.clear();
-    reportThreads.clear();
-    tarvel::setArchiveReporter(recordArchiveReport);
-    ExportSummary summary = exportProjectFiles();
-    tarvel::setArchiveReporter(nullptr);
-    std::vector<std::string> expected;
-    for (int i = 0; i < 24; i += 3) {
-        expected.push_back("VArchiver: The class Class" + std::to_string(i) + " is unknown.");
-    }
-    EXPECT_EQ(archiveReports, expected);
-    for (std::thread::id id : reportThreads) {
-        EXPECT_EQ(id, std::this_thread::get_id());
-    }
-    EXPECT_EQ(summary.loaded, 24u);
 }
