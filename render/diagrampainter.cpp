@@ -197,6 +197,12 @@ void DiagramPainter::drawAll(QPainter& painter, Each each) const {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, options.smooth);
     painter.setRenderHint(QPainter::TextAntialiasing, options.smooth);
+    if (options.smooth) {
+        // Antialiased, a one-pixel line on a pixel's edge smears over two pixels at half the
+        // colour: black lines turn grey and the markers pale. Half a device pixel puts the
+        // lines of whole units on pixel centres at the whole zoom factors.
+        painter.setTransform(painter.transform() * QTransform::fromTranslate(0.5, 0.5));
+    }
     painter.setFont(font);
     each();
     painter.restore();

@@ -142,6 +142,31 @@ TEST_F(Readable, SmoothDrawingCentresTheNumberAndBlendsTheRim) {
     EXPECT_GT(shades, 20);
 }
 
+TEST_F(Readable, SmoothLinesAndMarkersKeepTheirColourAtTheWholeZoomFactors) {
+    State* a = addState(1, 60, 100);
+    State* b = addState(2, 260, 100);
+    addConnection(a, b, {{75, 100}, {245, 100}});
+    only(&DrawOptions::smooth);
+    for (float zoom : {1.0f, 2.0f}) {
+        view->zoom = zoom;
+        canvas->viewport()->update();
+        const QImage image = render();
+        // Across the line halfway: one pixel wide at any zoom, in the line colour, not two grey.
+        const int x = static_cast<int>(160 * zoom), y = static_cast<int>(100 * zoom);
+        int lineColoured = 0, touched = 0;
+        for (int dy = -4; dy <= 4; ++dy) {
+            const QColor c = image.pixelColor(x, y + dy);
+            lineColoured += c == ink();
+            touched += c != paper();
+        }
+        EXPECT_EQ(lineColoured, 1) << zoom;
+        EXPECT_EQ(touched, 1) << zoom;
+        // The end marker's left edge in the Part's red.
+        const int edge = static_cast<int>((245 - Connection::markerHalf) * zoom);
+        EXPECT_EQ(image.pixelColor(edge, y), WorkView::endColour) << zoom;
+    }
+}
+
 TEST_F(Readable, DarkPaletteLightensColoursToThreeToOneAndLightPaletteKeepsThem) {
     State* a = addState(1, 60, 60);
     State* b = addState(2, 200, 60);
