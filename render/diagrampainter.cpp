@@ -2,6 +2,7 @@
 
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPolygonF>
 #include <QVarLengthArray>
@@ -201,7 +202,8 @@ void DiagramPainter::drawAll(QPainter& painter, Each each) const {
         // Antialiased, a one-pixel line on a pixel's edge smears over two pixels at half the
         // colour: black lines turn grey and the markers pale. Half a device pixel puts the
         // lines of whole units on pixel centres at the whole zoom factors.
-        painter.setTransform(painter.transform() * QTransform::fromTranslate(0.5, 0.5));
+        const double half = 0.5 / painter.device()->devicePixelRatio();
+        painter.setTransform(painter.transform() * QTransform::fromTranslate(half, half));
     }
     painter.setFont(font);
     each();

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -165,6 +166,24 @@ TEST_F(Readable, SmoothLinesAndMarkersKeepTheirColourAtTheWholeZoomFactors) {
         const int edge = static_cast<int>((245 - Connection::markerHalf) * zoom);
         EXPECT_EQ(image.pixelColor(edge, y), WorkView::endColour) << zoom;
     }
+    // On a screen of twice the density: a device pixel is half a unit.
+    DrawOptions smooth;
+    smooth.smooth = true;
+    QImage dense(800, 400, QImage::Format_RGB32);
+    dense.setDevicePixelRatio(2);
+    dense.fill(Qt::white);
+    {
+        QPainter p(&dense);
+        DiagramPainter(*model, smooth, DrawColours{}, canvas->font())
+            .paint(p, QRect(0, 0, 400, 200));
+    }
+    int touched = 0;
+    for (int dy = -4; dy <= 4; ++dy) {
+        const QColor c = dense.pixelColor(320, 200 + dy);
+        EXPECT_TRUE(c == Qt::white || c == Qt::black) << dy << " " << c.name().toStdString();
+        touched += c != Qt::white;
+    }
+    EXPECT_GE(touched, 1);
 }
 
 TEST_F(Readable, DarkPaletteLightensColoursToThreeToOneAndLightPaletteKeepsThem) {
