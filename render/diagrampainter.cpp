@@ -70,6 +70,7 @@ DiagramPainter::DiagramPainter(const IctModel& model, const DrawOptions& options
     const QFontMetrics fm(font);
     numberBox = QRect(0, 0, fm.horizontalAdvance(QStringLiteral("-32768")) + 1, fm.height() + 1);
     ascent = fm.ascent();
+    fontPixels = QFontInfo(font).pixelSize();
 }
 
 double DiagramPainter::contrast(const QColor& a, const QColor& b) {
@@ -324,6 +325,9 @@ void DiagramPainter::drawArrowhead(QPainter& painter, const Connection& connecti
 }
 
 void DiagramPainter::drawLabel(QPainter& painter, const Connection& connection) const {
+    if (fontPixels * painter.transform().m11() < smallestLabel) {
+        return;
+    }
     const std::vector<std::string> lines = labelLines(connection);
     const QRect box = labelRect(connection, lines);
     if (box.isEmpty()) {

@@ -84,6 +84,37 @@ TEST_F(Readable, LabelsNameTheInputMessagesBesideTheLongestSegment) {
     EXPECT_EQ(DiagramPainter::labelLines(*c), (std::vector<std::string>{"open", "close 0.80"}));
 }
 
+TEST_F(Readable, LabelsTooSmallToReadAreLeftOutOnTheCanvasButNotInPictures) {
+    State* a = addState(1, 60, 100);
+    State* b = addState(2, 560, 100);
+    Connection* c = addConnection(a, b, {{75, 100}, {545, 100}});
+    c->transitions.push_back(firedBy({{"opened", "1.00"}, {"closed", "0.50"}}));
+    auto canvasAt = [this](float zoom, bool labels) {
+        DrawOptions o;
+        o.transitionLabels = labels;
+        canvas->setDrawOptions(o);
+        view->zoom = zoom;
+        canvas->viewport()->update();
+        return render();
+    };
+    for (const float zoom : {0.2f, 1.0f}) {
+        EXPECT_EQ(canvasAt(zoom, true) == canvasAt(zoom, false), zoom < 0.3f) << zoom;
+    }
+    // A picture can be enlarged by whoever looks at it: it keeps the label at any scale.
+    auto pictureAt = [this](double scale, bool labels) {
+        DrawOptions o;
+        o.transitionLabels = labels;
+        canvas->setDrawOptions(o);
+        QImage image(200, 100, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.scale(scale, scale);
+        canvas->picturePainter().paint(p, QRect(0, 0, 1000, 500));
+        return image;
+    };
+    EXPECT_NE(pictureAt(0.2, true), pictureAt(0.2, false));
+}
+
 TEST_F(Readable, LabelLinesListThreeTransitionsThenHowManyMore) {
     Connection c;
     c.transitions.push_back(firedBy({{"a", "1.00"}, {"b", "0.50"}}));
