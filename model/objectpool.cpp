@@ -14,7 +14,9 @@
 namespace tarvel {
 namespace {
 
-constexpr std::size_t granule = 16;
+// Blocks are 8-byte aligned: the model's objects hold pointers, strings, vectors and 16-bit
+// numbers, nothing aligned more strictly (a class that is must not derive from ArchiveObject).
+constexpr std::size_t granule = 8;
 constexpr std::size_t classes = ObjectPool::largestBlock / granule;
 constexpr std::size_t slabBytes = std::size_t{256} << 10;
 
