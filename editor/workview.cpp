@@ -56,7 +56,8 @@ WorkView::WorkView(EditorHost& host, QWidget* parent) : QAbstractScrollArea(pare
         bar->setPageStep(scrollPageStep);
     }
     viewport()->setBackgroundRole(QPalette::Base);
-    viewport()->setAutoFillBackground(true);
+    // The picture of the diagram covers every pixel, background included.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     connect(&doc, &DiagramDocument::changed, this, &WorkView::diagramChanged);
 }
 
@@ -82,6 +83,18 @@ void WorkView::diagramChanged(const DiagramChange& change) {
     }
     clearCheckMark();  // its position may have moved
     updateScrollRange();
+    // The picture is drawn again where the drawing changed; the updates below say what the
+    // window shows again, from the picture.
+    if (change.what == What::Replaced) {
+        layer.invalidateAll();
+    } else {
+        // Transitions show only in the labels.
+        const int relabelled =
+            change.what == What::TransitionsChanged && options.transitionLabels ? change.index : -1;
+        for (const QRect& r : layer.diagramChanged(model, diagramPainter(), relabelled)) {
+            viewport()->update(toPixels(r).adjusted(-3, -3, 3, 3));
+        }
+    }
     switch (change.what) {
         case What::StateAdded:
         case What::StateIdChanged:
@@ -284,6 +297,29 @@ DiagramPainter WorkView::picturePainter() const {
                           DiagramPainter::pictureFont(viewport()->font()));
 }
 
+void WorkView::invalidateDrawing() {
+    layer.invalidateAll();
+    repaintAll();
+}
+
+void WorkView::changeEvent(QEvent* e) {
+    QAbstractScrollArea::changeEvent(e);
+    if (e->type() == QEvent::PaletteChange || e->type() == QEvent::FontChange ||
+        e->type() == QEvent::StyleChange) {
+        repaintAll();  // the picture follows the colours and the font at the next paint
+    }
+}
+
+DiagramLayer::Setup WorkView::layerSetup() const {
+    return {viewport()->size(),
+            viewport()->devicePixelRatio(),
+            static_cast<int>(zoomFactor() * static_cast<float>(logicalExtent)),
+            {xOffset, yOffset},
+            options,
+            drawColours(),
+            viewport()->font()};
+}
+
 void WorkView::setDrawOptions(const DrawOptions& o) {
     options = o;
     updateScrollRange();
@@ -293,6 +329,12 @@ void WorkView::setDrawOptions(const DrawOptions& o) {
 void WorkView::paintEvent(QPaintEvent* e) {
     QPainter painter(viewport());
     const double s = scale();
+    const bool dragShown = drag && !drag->offset.isZero();
+    layer.follow(layerSetup());
+    if (!dragShown) {
+        // The diagram from its picture, then what is drawn over it.
+        layer.paint(painter, e->region(), doc.model(), diagramPainter());
+    }
     painter.scale(s, s);
     painter.translate(-xOffset, -yOffset);
     // The exposed pixels in diagram units, widened by what a 1-pixel pen may reach.
@@ -302,11 +344,16 @@ void WorkView::paintEvent(QPaintEvent* e) {
                               .mapRect(QRectF(e->rect()))
                               .toAlignedRect()
                               .adjusted(-slack, -slack, slack, slack);
-    showDrag(true);
-    diagramPainter().paint(painter, exposed);
-    drawRunOverlay(painter, exposed);
-    mark.draw(painter, doc.model());  // the design checks' overlay, over the diagram
-    showDrag(false);
+    {
+        const DragShown shown(*this);
+        if (dragShown) {
+            // The picture holds the dragged state where it was: drawn afresh while it moves.
+            painter.fillRect(exposed, palette().color(QPalette::Base));
+            diagramPainter().paint(painter, exposed);
+        }
+        drawRunOverlay(painter, exposed);
+        mark.draw(painter, doc.model());  // the design checks' overlay, over the diagram
+    }
     drawConnectionInProgress(painter);
 }
 
@@ -424,8 +471,22 @@ void WorkView::drawConnectionInProgress(QPainter& painter) const {
     }
 }
 
-QRect WorkView::segmentPixels(Point a, Point b) const {
-    return toPixels(spanning(a, b)).adjusted(-2, -2, 2, 2);
+QRegion WorkView::segmentPixels(Point a, Point b) const {
+    // A slanted segment's box is mostly empty: cut the segment into pieces whose boxes stay
+    // close to it, so that moving the band shows again little more than the band itself.
+    constexpr int piece = 16;  // pixels across, at most, per piece
+    const QRect whole = toPixels(spanning(a, b));
+    const int across = std::min(whole.width(), whole.height());
+    const int n = std::max(1, across / piece);
+    QRegion region;
+    for (int k = 0; k < n; ++k) {
+        const Point p{static_cast<int16_t>(a.x + (b.x - a.x) * k / n),
+                      static_cast<int16_t>(a.y + (b.y - a.y) * k / n)};
+        const Point q{static_cast<int16_t>(a.x + (b.x - a.x) * (k + 1) / n),
+                      static_cast<int16_t>(a.y + (b.y - a.y) * (k + 1) / n)};
+        region += toPixels(spanning(p, q)).adjusted(-2, -2, 2, 2);
+    }
+    return region;
 }
 
 void WorkView::setBand(Point from, Point to) {
@@ -740,36 +801,71 @@ bool WorkView::addConnection(std::vector<Point> points) {
 
 // --- Moving states -------------------------------------------------------------------------
 
-void WorkView::showDrag(bool shown) {
+WorkView::DragShown::DragShown(WorkView& view) {
+    const std::optional<Drag>& drag = view.drag;
     if (!drag || drag->offset.isZero()) {
         return;
     }
-    // The painter draws the diagram as the model holds it; for one paint (or one measure of
-    // what it draws) the dragged state and its connections stand where the drag shows them.
-    // Nothing is told and nothing else runs in between, so the model never holds them there
-    // beyond this function's caller.
-    IctModel& model = doc.model();
-    State& state = *model.states[drag->index];
-    state.x = shown ? static_cast<int16_t>(drag->stateAt.x + drag->offset.dx) : drag->stateAt.x;
-    state.y = shown ? static_cast<int16_t>(drag->stateAt.y + drag->offset.dy) : drag->stateAt.y;
-    for (std::size_t i = 0; i < drag->connections.size(); ++i) {
-        const auto& [position, geometry] = drag->connections[i];
-        applyGeometry(*model.connections[position], shown ? drag->shownConnections[i] : geometry);
+    // What the model holds now is what goes back, whatever the drag noted; all of it is noted
+    // before anything is written.
+    IctModel& shownIn = view.doc.model();
+    State& state = *shownIn.states[drag->index];
+    index = drag->index;
+    stateAt = {state.x, state.y};
+    connections.reserve(drag->connections.size());
+    for (const auto& [position, geometry] : drag->connections) {
+        connections.emplace_back(position, geometryOf(*shownIn.connections[position]));
     }
+    model = &shownIn;
+    try {
+        state.x = static_cast<int16_t>(drag->stateAt.x + drag->offset.dx);
+        state.y = static_cast<int16_t>(drag->stateAt.y + drag->offset.dy);
+        for (std::size_t i = 0; i < connections.size(); ++i) {
+            applyGeometry(*model->connections[connections[i].first], drag->shownConnections[i]);
+        }
+    } catch (...) {
+        putBack();
+        throw;
+    }
+}
+
+WorkView::DragShown::~DragShown() {
+    putBack();
+}
+
+void WorkView::DragShown::putBack() noexcept {
+    if (!model) {
+        return;
+    }
+    State& state = *model->states[index];
+    state.x = stateAt.x;
+    state.y = stateAt.y;
+    // Moved, not copied, so that putting back cannot fail.
+    for (auto& [position, geometry] : connections) {
+        Connection& c = *model->connections[position];
+        c.fromX = geometry.fromX;
+        c.fromY = geometry.fromY;
+        c.toX = geometry.toX;
+        c.toY = geometry.toY;
+        c.points = std::move(geometry.points);
+    }
+    model = nullptr;
 }
 
 QRect WorkView::dragPixels() {
     if (!drag) {
         return {};
     }
-    showDrag(true);
-    const IctModel& model = doc.model();
-    const DiagramPainter painter = diagramPainter();
-    QRect area = painter.stateBounds(*model.states[drag->index]);
-    for (const auto& [position, geometry] : drag->connections) {
-        area = area.united(painter.connectionBounds(*model.connections[position]));
+    QRect area;
+    {
+        const DragShown shown(*this);
+        const IctModel& model = doc.model();
+        const DiagramPainter painter = diagramPainter();
+        area = painter.stateBounds(*model.states[drag->index]);
+        for (const auto& [position, geometry] : drag->connections) {
+            area = area.united(painter.connectionBounds(*model.connections[position]));
+        }
     }
-    showDrag(false);
     return toPixels(area).adjusted(-2, -2, 2, 2);
 }
 

@@ -15,6 +15,7 @@
 #include <QAbstractScrollArea>
 #include <QColor>
 #include <QRect>
+#include <QRegion>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -23,6 +24,7 @@
 
 #include "editor/checkmark.h"
 #include "editor/diagramdocument.h"
+#include "editor/diagramlayer.h"
 #include "editor/editorhost.h"
 #include "editor/runoverlay.h"
 #include "model/point.h"
@@ -78,6 +80,11 @@ public:
     // The same for a picture or a page: the font sized in diagram units for any device.
     DiagramPainter picturePainter() const;
     DrawColours drawColours() const;
+    // Forgets the picture of the diagram the canvas keeps between paints: for whatever
+    // changes the drawing without a document change (a fixture built straight in the model,
+    // a drawing state kept outside the canvas). Options, palette, font, zoom and size are
+    // followed without it.
+    void invalidateDrawing();
 
     // The host changed the zoom: the scroll range follows, the canvas repaints.
     void zoomChanged();
@@ -113,6 +120,7 @@ protected:
     // Ctrl: zoom about the pointer; else scroll 40 pixels a notch (Shift: sideways).
     void wheelEvent(QWheelEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     EditMode mode() const { return host.editingMode(); }
@@ -141,6 +149,8 @@ private:
     // test; false after the error box when the diagram holds all the connections it can.
     bool addConnection(std::vector<Point> points);
 
+    // What the picture of the diagram is drawn for now.
+    DiagramLayer::Setup layerSetup() const;
     // The move mode. The state being dragged is drawn where the pointer took it, with its
     // connections' ends; the diagram changes once, on the release.
     int startDrag(Point p);
@@ -151,9 +161,25 @@ private:
     bool moveByKey(int key, Qt::KeyboardModifiers modifiers);
     // What the drag shows, in pixels: the state and its connections as they are drawn.
     QRect dragPixels();
-    // Puts the dragged state and its connections where the drag shows them (shown true), or
-    // back where the diagram has them: only for one paint or one measure, never beyond.
-    void showDrag(bool shown);
+    // While one lives, the dragged state and its connections stand in the model where the
+    // drag shows them, for one paint or one measure of what it draws; its end puts back the
+    // positions it found, however the scope is left. Written straight into the model: no
+    // step, no notice, no modified flag.
+    class DragShown {
+    public:
+        explicit DragShown(WorkView& view);
+        ~DragShown();
+        DragShown(const DragShown&) = delete;
+        DragShown& operator=(const DragShown&) = delete;
+
+    private:
+        void putBack() noexcept;
+
+        IctModel* model = nullptr;  // null: nothing is shown elsewhere
+        int16_t index = -1;
+        Point stateAt;
+        std::vector<std::pair<int16_t, ConnectionGeometry>> connections;
+    };
 
     // Over the diagram that the diagram painter draws.
     void drawConnectionInProgress(QPainter& painter) const;
@@ -168,7 +194,7 @@ private:
     void clearBand();
     // Removes the drawing of the connection in progress (its fixed legs and the band).
     void eraseConnectionInProgress();
-    QRect segmentPixels(Point a, Point b) const;
+    QRegion segmentPixels(Point a, Point b) const;
     void updateState(const State& state);
 
     bool horizontalLeg = true;      // next leg of a routed connection: horizontal, else vertical
@@ -189,6 +215,7 @@ private:
     RunOverlay run;
     CheckMark mark;  // the design checks' overlay, drawn over the diagram
     DrawOptions options;
+    DiagramLayer layer;
     // What the wheel turned but did not yet amount to a whole step.
     int wheelZoom = 0;
     double wheelX = 0;

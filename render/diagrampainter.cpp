@@ -118,6 +118,12 @@ std::vector<std::string> DiagramPainter::labelLines(const Connection& connection
 QRect DiagramPainter::stateBounds(const State& s) const {
     const QRect circle(s.x - State::radius, s.y - State::radius, 2 * State::radius + 1,
                        2 * State::radius + 1);
+    if (options.smooth) {
+        // The number is centred on the circle and may be wider than it.
+        QRect centred = numberBox;
+        centred.moveCenter(QPoint(s.x, s.y));
+        return circle.united(centred.adjusted(-1, -1, 1, 1));
+    }
     return circle.united(numberBox.translated(s.x - labelOffset, s.y - labelOffset));
 }
 
@@ -152,14 +158,22 @@ QRect DiagramPainter::labelRect(const Connection& connection,
     return QRect(midX + labelGap, midY - height / 2, width + 1, height);  // to the right
 }
 
+int DiagramPainter::connectionReach() const {
+    return options.arrowheads ? static_cast<int>(headLength) + 1 : markerHalf;
+}
+
+QRect DiagramPainter::labelBounds(const Connection& connection) const {
+    return options.transitionLabels ? labelRect(connection, labelLines(connection)) : QRect();
+}
+
 QRect DiagramPainter::connectionBounds(const Connection& connection) const {
     if (connection.points.empty()) {
         return {};
     }
-    const int reach = options.arrowheads ? static_cast<int>(headLength) + 1 : markerHalf;
+    const int reach = connectionReach();
     QRect r = pointsBox(connection.points).adjusted(-reach, -reach, reach, reach);
     if (options.transitionLabels) {
-        r = r.united(labelRect(connection, labelLines(connection)));
+        r = r.united(labelBounds(connection));
     }
     return r;
 }
@@ -177,14 +191,38 @@ QRect DiagramPainter::bounds() const {
 
 // --- Drawing -------------------------------------------------------------------------------
 
-void DiagramPainter::paint(QPainter& painter, const QRect& exposed) const {
+template <class Each>
+void DiagramPainter::drawAll(QPainter& painter, Each each) const {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, options.smooth);
     painter.setRenderHint(QPainter::TextAntialiasing, options.smooth);
     painter.setFont(font);
-    drawStates(painter, exposed);
-    drawConnections(painter, exposed);
+    each();
     painter.restore();
+}
+
+void DiagramPainter::paint(QPainter& painter, const QRect& exposed) const {
+    drawAll(painter, [&] {
+        for (const auto& s : model.states) {
+            drawState(painter, *s, exposed);
+        }
+        for (const auto& c : model.connections) {
+            drawConnection(painter, *c, exposed);
+        }
+    });
+}
+
+void DiagramPainter::paint(QPainter& painter, const QRect& exposed,
+                           const std::vector<int>& statePositions,
+                           const std::vector<int>& connectionPositions) const {
+    drawAll(painter, [&] {
+        for (int i : statePositions) {
+            drawState(painter, *model.states[static_cast<std::size_t>(i)], exposed);
+        }
+        for (int i : connectionPositions) {
+            drawConnection(painter, *model.connections[static_cast<std::size_t>(i)], exposed);
+        }
+    });
 }
 
 void DiagramPainter::paintFitted(QPainter& painter, const QRectF& target, double maxScale) const {
@@ -205,59 +243,51 @@ void DiagramPainter::paintFitted(QPainter& painter, const QRectF& target, double
     painter.restore();
 }
 
-void DiagramPainter::drawStates(QPainter& painter, const QRect& exposed) const {
+void DiagramPainter::drawState(QPainter& painter, const State& s, const QRect& exposed) const {
+    if (!stateBounds(s).intersects(exposed)) {
+        return;
+    }
     painter.setPen(QPen(states, 0));
     painter.setBrush(Qt::NoBrush);
-    for (const auto& s : model.states) {
-        if (!stateBounds(*s).intersects(exposed)) {
-            continue;
-        }
-        const QRect circle(s->x - State::radius, s->y - State::radius, 2 * State::radius,
-                           2 * State::radius);
-        painter.drawEllipse(circle);
-        if (options.smooth) {
-            painter.drawText(circle, Qt::AlignCenter, QString::number(s->stateId));
-        } else {
-            painter.drawText(QPoint(s->x - labelOffset, s->y - labelOffset + ascent),
-                             QString::number(s->stateId));
-        }
+    const QRect circle(s.x - State::radius, s.y - State::radius, 2 * State::radius,
+                       2 * State::radius);
+    painter.drawEllipse(circle);
+    if (options.smooth) {
+        painter.drawText(circle, Qt::AlignCenter, QString::number(s.stateId));
+    } else {
+        painter.drawText(QPoint(s.x - labelOffset, s.y - labelOffset + ascent),
+                         QString::number(s.stateId));
     }
 }
 
-void DiagramPainter::drawConnections(QPainter& painter, const QRect& exposed) const {
-    const QPen linePen(colours.lines, 0);
-    const QPen startPen(starts, 0);
-    const QPen endPen(ends, 0);
-    const QBrush markerBrush(colours.background);
-    QVarLengthArray<QPoint, 64> line;
-    for (const auto& connection : model.connections) {
-        const std::vector<Point>& points = connection->points;
-        if (points.empty() || !connectionBounds(*connection).intersects(exposed)) {
-            continue;
-        }
-        if (points.size() > 1) {
-            line.clear();
-            for (const Point& p : points) {
-                line.append(QPoint(p.x, p.y));
-            }
-            painter.setPen(linePen);
-            painter.setBrush(Qt::NoBrush);
-            painter.drawPolyline(line.constData(), static_cast<int>(line.size()));
-            if (options.arrowheads) {
-                drawArrowhead(painter, *connection);
-            }
-            if (options.transitionLabels) {
-                drawLabel(painter, *connection);
-            }
-        }
-        painter.setBrush(markerBrush);
-        painter.setPen(startPen);
-        painter.drawRect(points.front().x - markerHalf, points.front().y - markerHalf,
-                         2 * markerHalf, 2 * markerHalf);
-        painter.setPen(endPen);
-        painter.drawRect(points.back().x - markerHalf, points.back().y - markerHalf, 2 * markerHalf,
-                         2 * markerHalf);
+void DiagramPainter::drawConnection(QPainter& painter, const Connection& connection,
+                                    const QRect& exposed) const {
+    const std::vector<Point>& points = connection.points;
+    if (points.empty() || !connectionBounds(connection).intersects(exposed)) {
+        return;
     }
+    if (points.size() > 1) {
+        QVarLengthArray<QPoint, 64> line;
+        for (const Point& p : points) {
+            line.append(QPoint(p.x, p.y));
+        }
+        painter.setPen(QPen(colours.lines, 0));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPolyline(line.constData(), static_cast<int>(line.size()));
+        if (options.arrowheads) {
+            drawArrowhead(painter, connection);
+        }
+        if (options.transitionLabels) {
+            drawLabel(painter, connection);
+        }
+    }
+    painter.setBrush(colours.background);
+    painter.setPen(QPen(starts, 0));
+    painter.drawRect(points.front().x - markerHalf, points.front().y - markerHalf, 2 * markerHalf,
+                     2 * markerHalf);
+    painter.setPen(QPen(ends, 0));
+    painter.drawRect(points.back().x - markerHalf, points.back().y - markerHalf, 2 * markerHalf,
+                     2 * markerHalf);
 }
 
 void DiagramPainter::drawArrowhead(QPainter& painter, const Connection& connection) const {

@@ -27,6 +27,10 @@ public:
     // States, then connections with their markers, heads and labels, each skipped when it
     // does not meet exposed (diagram units).
     void paint(QPainter& painter, const QRect& exposed) const;
+    // The same for the states and connections at the given positions only (ascending, as a
+    // spatial index answers): what paint draws where nothing else meets exposed.
+    void paint(QPainter& painter, const QRect& exposed, const std::vector<int>& statePositions,
+               const std::vector<int>& connectionPositions) const;
     // The background, then the whole diagram scaled to fit target (device units of painter)
     // with a margin, centred, never enlarged beyond maxScale.
     void paintFitted(QPainter& painter, const QRectF& target, double maxScale) const;
@@ -36,6 +40,10 @@ public:
     QRect stateBounds(const State& state) const;
     QRect connectionBounds(const Connection& connection) const;
     QRect bounds() const;
+    // How far a connection's drawing reaches beyond its points (markers, arrowhead), and the
+    // box of its label (empty without one): connectionBounds in parts, for a spatial index.
+    int connectionReach() const;
+    QRect labelBounds(const Connection& connection) const;
 
     // The colours in force: the plain ones, lightened on a dark background when asked.
     QColor stateColour() const { return states; }
@@ -59,8 +67,12 @@ public:
     static inline const QColor plainEnd{255, 0, 0};
 
 private:
-    void drawStates(QPainter& painter, const QRect& exposed) const;
-    void drawConnections(QPainter& painter, const QRect& exposed) const;
+    // Each sets the pens it needs, so that any subset draws as the whole list would.
+    void drawState(QPainter& painter, const State& state, const QRect& exposed) const;
+    void drawConnection(QPainter& painter, const Connection& connection,
+                        const QRect& exposed) const;
+    template <class Each>
+    void drawAll(QPainter& painter, Each each) const;
     void drawArrowhead(QPainter& painter, const Connection& connection) const;
     void drawLabel(QPainter& painter, const Connection& connection) const;
     // Where a connection's label goes (empty when it has none), in diagram units.

@@ -44,6 +44,7 @@
 #include "app/appstate.h"
 #include "app/ictview.h"
 #include "editor/workview.h"
+#include "freshdrawing.h"
 #include "model/hooks.h"
 #include "model/ictmodel.h"
 #include "platform/modal.h"
@@ -812,10 +813,19 @@ protected:
         atStep[index] = now;
     }
 
-    // Save, load, save: in memory and through Save and Open of the main window.
+    // Save, load, save: in memory and through Save and Open of the main window. Before, the
+    // canvas must show what a fresh drawing of the diagram shows (nothing drawn over it).
     void roundTrip() {
         ++counts.roundTrips;
         log("round trip");
+        if (!canvas->connectionInProgress() && !canvas->dragInProgress()) {
+            const std::string d = freshdrawing::difference(
+                freshdrawing::drawnAfresh(*canvas, view->zoom), freshdrawing::shown(*canvas));
+            if (!d.empty()) {
+                violation("the canvas shows another picture than a fresh drawing: " + d);
+                return;
+            }
+        }
         std::string first;
         if (model->saveToBytes(first) != 1) {
             violation("save refused: " + model->saveError());

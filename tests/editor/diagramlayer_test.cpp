@@ -1,0 +1,169 @@
+// The picture of the diagram that the canvas keeps between paints: after any mix of edits,
+// scrolls, zooms, option and palette changes, what the canvas shows is what a fresh drawing
+// of the whole diagram shows, pixel for pixel.
+#include <QPalette>
+#include <QScrollBar>
+#include <random>
+
+#include "canvasfixture.h"
+#include "freshdrawing.h"
+#include "model/icobject.h"
+#include "model/onetrans.h"
+
+namespace {
+
+using freshdrawing::difference;
+using freshdrawing::drawnAfresh;
+using freshdrawing::shown;
+
+class CachedDrawing : public CanvasTest {
+protected:
+    std::string mismatch() {
+        settle();
+        return difference(drawnAfresh(*canvas, view->zoom), shown(*canvas));
+    }
+    int pick(int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); }
+    int16_t coordinate() { return static_cast<int16_t>(pick(1100) - 50); }
+
+    // One random change, described for a failure message.
+    std::string change() {
+        DiagramDocument& doc = canvas->document();
+        const auto states = static_cast<int>(model->states.size());
+        const auto connections = static_cast<int>(model->connections.size());
+        const int what = pick(100);
+        if (what < 30 || states < 2) {
+            doc.addState(static_cast<int16_t>(pick(30000)), {coordinate(), coordinate()});
+            return "add state";
+        }
+        if (what < 40) {
+            doc.removeState(static_cast<int16_t>(pick(states)));
+            return "remove state";
+        }
+        if (what < 60) {
+            const auto from = static_cast<int16_t>(pick(states));
+            const auto to = static_cast<int16_t>(pick(states));
+            const State& a = *model->states[from];
+            const State& b = *model->states[to];
+            std::vector<Point> points{{a.x, a.y}};
+            if (pick(2) == 0) {
+                points.push_back({b.x, a.y});  // routed
+            }
+            points.push_back({b.x, b.y});
+            doc.addConnection(from, to, points);
+            return "add connection";
+        }
+        if (what < 68 && connections > 0) {
+            doc.removeConnection(static_cast<int16_t>(pick(connections)));
+            return "remove connection";
+        }
+        if (what < 76) {
+            doc.setStateId(static_cast<int16_t>(pick(states)), static_cast<int16_t>(pick(30000)));
+            return "state id";
+        }
+        if (what < 84 && connections > 0) {
+            const auto c = static_cast<int16_t>(pick(connections));
+            const int16_t t = doc.appendTransition(c);
+            OneTrans lists;
+            lists.appendInMessage(
+                std::make_unique<ICObject>(0, std::string(1 + pick(12), 'm'), "1.00 p"));
+            doc.replaceTransition(c, t, lists);
+            return "label";
+        }
+        if (what < 92) {
+            // Some steps move the picture by whole pixels, others not.
+            QScrollBar* bar = pick(2) ? canvas->horizontalScrollBar() : canvas->verticalScrollBar();
+            bar->setValue(std::max(0, bar->value() + (pick(2) ? 5 : 1) * (pick(81) - 40)));
+            return "scroll";
+        }
+        if (what < 97) {
+            // Zoom 1 and 2 move the picture on a scroll; the others draw it again.
+            view->setZoomFactor(pick(2) ? static_cast<float>(5 + 5 * pick(2)) / 5.0f
+                                        : static_cast<float>(1 + pick(10)) / 5.0f);
+            return "zoom";
+        }
+        DrawOptions o = canvas->drawOptions();
+        switch (pick(4)) {
+            case 0:
+                o.arrowheads = !o.arrowheads;
+                break;
+            case 1:
+                o.transitionLabels = !o.transitionLabels;
+                break;
+            case 2:
+                o.smooth = !o.smooth;
+                break;
+            default:
+                o.darkPaletteColours = !o.darkPaletteColours;
+                break;
+        }
+        canvas->setDrawOptions(o);
+        return "options";
+    }
+
+    std::mt19937 rng{20261224};
+};
+
+TEST_F(CachedDrawing, EqualsAFreshDrawingAfterRandomEditsScrollsAndZooms) {
+    struct Case {
+        const char* name;
+        DrawOptions options;
+    };
+    for (const Case& c :
+         {Case{"plain", DrawOptions{}}, Case{"readable", DrawOptions::readable()}}) {
+        SCOPED_TRACE(c.name);
+        model->removeAll();
+        canvas->invalidateDrawing();
+        canvas->setDrawOptions(c.options);
+        std::string done;
+        for (int step = 0; step < 250 && !HasFailure(); ++step) {
+            // Sometimes several changes reach one paint.
+            for (int n = 1 + (pick(4) == 0 ? pick(3) : 0); n > 0; --n) {
+                done = change();
+            }
+            if (const std::string d = mismatch(); !d.empty()) {
+                ADD_FAILURE() << "step " << step << " (" << done << "): " << d;
+            }
+        }
+    }
+}
+
+TEST_F(CachedDrawing, FollowsAPaletteChange) {
+    canvas->document().addState(1, {100, 100});
+    canvas->document().addState(2, {300, 100});
+    canvas->document().addConnection(0, 1, {{115, 100}, {285, 100}});
+    EXPECT_EQ(mismatch(), "");
+    QPalette dark = canvas->palette();
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    dark.setColor(QPalette::WindowText, QColor(220, 220, 220));
+    canvas->setPalette(dark);
+    EXPECT_EQ(mismatch(), "");
+    EXPECT_EQ(shown(*canvas).pixelColor(500, 300), QColor(30, 30, 30));
+}
+
+TEST_F(CachedDrawing, TheRubberBandNeverGoesIntoThePicture) {
+    for (int i = 0; i < 20; ++i) {
+        canvas->document().addState(static_cast<int16_t>(i), {static_cast<int16_t>(40 + 30 * i),
+                                                              static_cast<int16_t>(40 + 20 * i)});
+    }
+    settle();
+    select("Connect");
+    press(55, 40);  // on the rim of the first state
+    for (int i = 0; i < 12; ++i) {
+        move(60 + 45 * i, 400 - 30 * i);
+        settle();
+    }
+    EXPECT_TRUE(canvas->connectionInProgress());
+    release(700, 20);  // on no rim: abandoned
+    EXPECT_FALSE(canvas->connectionInProgress());
+    EXPECT_EQ(mismatch(), "");
+}
+
+TEST_F(CachedDrawing, AFixtureBuiltStraightInTheModelIsDrawnOnceTheCanvasIsTold) {
+    State* a = addState(1, 100, 100);
+    EXPECT_EQ(mismatch(), "") << "a new element shows by the count alone";
+    a->x = 300;  // same count: the canvas cannot see it
+    canvas->invalidateDrawing();
+    EXPECT_EQ(mismatch(), "");
+}
+
+}  // namespace
