@@ -288,7 +288,16 @@ bool DiagramDocument::moveState(int16_t index, Offset offset, bool mergeKeyMoves
         QStringLiteral("Move State ") + number(state.stateId), [place, after] { place(after); },
         [place, before] { place(before); });
     if (mergeKeyMoves) {
-        step->setMergeKey(index);
+        // Key moves that bring the state back where the first of them found it are no step.
+        step->setMergeKey(index, [this, index, before] {
+            const State& s = stateAt(index);
+            if (s.x != before.state.x || s.y != before.state.y) {
+                return false;
+            }
+            return std::all_of(
+                before.connections.begin(), before.connections.end(),
+                [this](const auto& c) { return geometryOf(connectionAt(c.first)) == c.second; });
+        });
     }
     push(step);
     return true;

@@ -32,5 +32,7 @@ bool DiagramStep::mergeWith(const QUndoCommand* other) {
         return false;
     }
     apply = newer->apply;
+    // The newer step was made already: the diagram is where the merged step takes it.
+    setObsolete(backAtStart && backAtStart());
     return true;
 }

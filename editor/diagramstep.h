@@ -14,8 +14,13 @@ public:
     DiagramStep(const QString& text, Action apply, Action revert);
 
     // Consecutive steps with the same key (not -1) merge into one: the first step's revert and
-    // the last one's apply (the arrow-key moves of one state).
-    void setMergeKey(int key) { mergeKey = key; }
+    // the last one's apply (the arrow-key moves of one state). atStart tells, after a merge,
+    // whether the diagram is back where the first step found it: the merged step then changes
+    // nothing and leaves the stack.
+    void setMergeKey(int key, std::function<bool()> atStart = {}) {
+        mergeKey = key;
+        backAtStart = std::move(atStart);
+    }
     // The edit was made already when the step is pushed (the transition dialog's session acts
     // on the diagram at once): the push does not apply it again.
     void setAppliedAlready() { appliedAlready = true; }
@@ -29,5 +34,6 @@ private:
     Action apply;
     Action revert;
     int mergeKey = -1;
+    std::function<bool()> backAtStart;
     bool appliedAlready = false;
 };

@@ -31,7 +31,7 @@ public:
 
     // Read before the dialog shows, and in each later turn of the event loop.
     static constexpr std::size_t firstPortion = std::size_t{1} << 20;
-    static constexpr std::size_t laterPortion = std::size_t{4} << 20;
+    static constexpr std::size_t laterPortion = std::size_t{2} << 20;
 
     // The rest of the file is still being read.
     bool reading() const { return file.isOpen(); }

@@ -15,8 +15,12 @@ class TextPieces {
 public:
     static constexpr std::size_t pieceLength = 79;
 
-    // Room for a file of this many bytes, so the text is never copied while it grows.
-    void reserve(std::size_t fileBytes) { text.reserve(fileBytes); }
+    // Room for a file of this many bytes, so the text is never copied while it grows (and
+    // the piece ends only when its lines are shorter than 48 characters on average).
+    void reserve(std::size_t fileBytes) {
+        text.reserve(fileBytes);
+        ends.reserve(fileBytes / 48 + 1);
+    }
     void append(std::string_view bytes);
     // The end of the file: a last line without a line end counts.
     void finish();

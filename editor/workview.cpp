@@ -338,18 +338,19 @@ void WorkView::paintEvent(QPaintEvent* e) {
                               .mapRect(QRectF(e->rect()))
                               .toAlignedRect()
                               .adjusted(-slack, -slack, slack, slack);
-    showDrag(true);
-    if (drag && !drag->offset.isZero()) {
-        // Left out of the picture while it moves, drawn over it where the drag shows it.
-        std::vector<int> connections;
-        for (const auto& [position, geometry] : drag->connections) {
-            connections.push_back(position);
+    {
+        const DragShown shown(*this);
+        if (drag && !drag->offset.isZero()) {
+            // Left out of the picture while it moves, drawn over it where the drag shows it.
+            std::vector<int> connections;
+            for (const auto& [position, geometry] : drag->connections) {
+                connections.push_back(position);
+            }
+            diagramPainter().paint(painter, exposed, {drag->index}, connections);
         }
-        diagramPainter().paint(painter, exposed, {drag->index}, connections);
+        drawRunOverlay(painter, exposed);
+        mark.draw(painter, doc.model());  // the design checks' overlay, over the diagram
     }
-    drawRunOverlay(painter, exposed);
-    mark.draw(painter, doc.model());  // the design checks' overlay, over the diagram
-    showDrag(false);
     drawConnectionInProgress(painter);
 }
 
@@ -821,21 +822,35 @@ bool WorkView::addConnection(std::vector<Point> points) {
 
 // --- Moving states -------------------------------------------------------------------------
 
-void WorkView::showDrag(bool shown) {
+WorkView::DragShown::DragShown(WorkView& view) {
+    const std::optional<Drag>& drag = view.drag;
     if (!drag || drag->offset.isZero()) {
         return;
     }
-    // The painter draws the diagram as the model holds it; for one paint (or one measure of
-    // what it draws) the dragged state and its connections stand where the drag shows them.
-    // Nothing is told and nothing else runs in between, so the model never holds them there
-    // beyond this function's caller.
-    IctModel& model = doc.model();
-    State& state = *model.states[drag->index];
-    state.x = shown ? static_cast<int16_t>(drag->stateAt.x + drag->offset.dx) : drag->stateAt.x;
-    state.y = shown ? static_cast<int16_t>(drag->stateAt.y + drag->offset.dy) : drag->stateAt.y;
+    // What the model holds now is what goes back, whatever the drag noted.
+    model = &view.doc.model();
+    index = drag->index;
+    State& state = *model->states[index];
+    stateAt = {state.x, state.y};
+    state.x = static_cast<int16_t>(drag->stateAt.x + drag->offset.dx);
+    state.y = static_cast<int16_t>(drag->stateAt.y + drag->offset.dy);
     for (std::size_t i = 0; i < drag->connections.size(); ++i) {
-        const auto& [position, geometry] = drag->connections[i];
-        applyGeometry(*model.connections[position], shown ? drag->shownConnections[i] : geometry);
+        const int16_t position = drag->connections[i].first;
+        Connection& connection = *model->connections[position];
+        connections.emplace_back(position, geometryOf(connection));
+        applyGeometry(connection, drag->shownConnections[i]);
+    }
+}
+
+WorkView::DragShown::~DragShown() {
+    if (!model) {
+        return;
+    }
+    State& state = *model->states[index];
+    state.x = stateAt.x;
+    state.y = stateAt.y;
+    for (const auto& [position, geometry] : connections) {
+        applyGeometry(*model->connections[position], geometry);
     }
 }
 
@@ -843,14 +858,16 @@ QRect WorkView::dragPixels() {
     if (!drag) {
         return {};
     }
-    showDrag(true);
-    const IctModel& model = doc.model();
-    const DiagramPainter painter = diagramPainter();
-    QRect area = painter.stateBounds(*model.states[drag->index]);
-    for (const auto& [position, geometry] : drag->connections) {
-        area = area.united(painter.connectionBounds(*model.connections[position]));
+    QRect area;
+    {
+        const DragShown shown(*this);
+        const IctModel& model = doc.model();
+        const DiagramPainter painter = diagramPainter();
+        area = painter.stateBounds(*model.states[drag->index]);
+        for (const auto& [position, geometry] : drag->connections) {
+            area = area.united(painter.connectionBounds(*model.connections[position]));
+        }
     }
-    showDrag(false);
     return toPixels(area).adjusted(-2, -2, 2, 2);
 }
 

@@ -161,9 +161,23 @@ private:
     bool moveByKey(int key, Qt::KeyboardModifiers modifiers);
     // What the drag shows, in pixels: the state and its connections as they are drawn.
     QRect dragPixels();
-    // Puts the dragged state and its connections where the drag shows them (shown true), or
-    // back where the diagram has them: only for one paint or one measure, never beyond.
-    void showDrag(bool shown);
+    // While one lives, the dragged state and its connections stand in the model where the
+    // drag shows them, for one paint or one measure of what it draws; its end puts back the
+    // positions it found, however the scope is left. Written straight into the model: no
+    // step, no notice, no modified flag.
+    class DragShown {
+    public:
+        explicit DragShown(WorkView& view);
+        ~DragShown();
+        DragShown(const DragShown&) = delete;
+        DragShown& operator=(const DragShown&) = delete;
+
+    private:
+        IctModel* model = nullptr;  // null: nothing is shown elsewhere
+        int16_t index = -1;
+        Point stateAt;
+        std::vector<std::pair<int16_t, ConnectionGeometry>> connections;
+    };
 
     // Over the diagram that the diagram painter draws.
     void drawConnectionInProgress(QPainter& painter) const;

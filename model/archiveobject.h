@@ -1,6 +1,7 @@
 #pragma once
 // Base of every class whose objects are written to and read from a diagram file. Their memory
-// comes from the object pool (see objectpool.h): a diagram is many small objects.
+// comes from the object pool (see objectpool.h): a diagram is many small objects. The pool's
+// blocks are 8-byte aligned, so no derived class may need more.
 
 #include <cstddef>
 

@@ -14,7 +14,9 @@
 namespace tarvel {
 namespace {
 
-constexpr std::size_t granule = 16;
+// Blocks are 8-byte aligned: the model's objects hold pointers, strings, vectors and 16-bit
+// numbers, nothing aligned more strictly (a class that is must not derive from ArchiveObject).
+constexpr std::size_t granule = 8;
 constexpr std::size_t classes = ObjectPool::largestBlock / granule;
 constexpr std::size_t slabBytes = std::size_t{256} << 10;
 
@@ -82,10 +84,10 @@ void ObjectPool::release(void* block, std::size_t size) noexcept {
         return;
     }
 #ifdef TARVEL_POOL_OFF
-    ::operator delete(block, size);
+    ::operator delete(block);  // unsized: clang has the sized form only with -fsized-deallocation
 #else
     if (size == 0 || size > largestBlock) {
-        ::operator delete(block, size);
+        ::operator delete(block);
         return;
     }
     SizeClass& c = local[classOf(size)];

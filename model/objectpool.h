@@ -1,9 +1,9 @@
 #pragma once
-// Memory for the model's objects (states, connections, transitions, items). A diagram is made
-// of hundreds of thousands of small objects that are loaded and freed together; taking them
-// from slabs of equal-sized blocks keeps a load to a few large allocations, keeps the objects
-// of one diagram close together in the order they were read, and makes freeing a diagram cost
-// the same for every object, however large the diagram. Freed blocks are kept for the next
+// Memory for the model's objects (states, connections, transitions, items), 8-byte aligned. A
+// diagram is made of hundreds of thousands of small objects that are loaded and freed together;
+// taking them from slabs of equal-sized blocks keeps a load to a few large allocations, keeps the
+// objects of one diagram close together in the order they were read, and makes freeing a diagram
+// cost the same for every object, however large the diagram. Freed blocks are kept for the next
 // objects of their size, not handed back to the system. Under AddressSanitizer every object
 // comes from the ordinary heap instead, so a use after free is still found.
 

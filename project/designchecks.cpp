@@ -184,6 +184,10 @@ void checkItemNames(Findings& out, const IctModel& m, std::size_t c, std::size_t
         if (list == OutputICItem) {
             continue;  // its other text is not listed
         }
+        // Only a text longer than a rest can be has a rest the listing cuts.
+        if (item.otherInfo.size() <= maxText + 1) {
+            continue;
+        }
         const Split parts = split(item.otherInfo);
         if (parts.rest.size() > maxText) {
             out.atItem(Severity::Error, "D105", m, c, t, list, i,
@@ -220,10 +224,29 @@ struct Candidate {
     int16_t stateId;
 };
 
+// Working arrays of one diagram's checks, kept between calls on each thread: the editor checks
+// after every edit, and fresh arrays for a large diagram would cost more in page faults than
+// the checks themselves.
+struct Scratch {
+    std::vector<int32_t> byId, start, targets, fill, queue, table, previous;
+    std::vector<char> leaves, entered, reached;
+    std::vector<std::pair<int32_t, int32_t>> edges;
+    std::vector<Candidate> candidates;
+};
+
 uint64_t mix(uint64_t h) {
     h ^= h >> 33;
     h *= 0xff51afd7ed558ccdULL;
     h ^= h >> 33;
+    return h;
+}
+
+// FNV-1a: names are short, and this runs for every input message on every edit.
+uint64_t nameHash(std::string_view name) {
+    uint64_t h = 0xcbf29ce484222325ULL;
+    for (char c : name) {
+        h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+    }
     return h;
 }
 
@@ -280,17 +303,20 @@ bool shadows(const OneTrans& earlier, const OneTrans& later) {
 class Shadowing {
 public:
     // Room for one transition of one input message per connection, the common case.
-    explicit Shadowing(std::size_t connections) { candidates.reserve(connections); }
+    Shadowing(Scratch& scratch, std::size_t connections)
+        : candidates(scratch.candidates), table(scratch.table), previous(scratch.previous) {
+        candidates.clear();
+        candidates.reserve(connections);
+    }
     void add(std::size_t c, std::size_t t, const Connection& conn, const OneTrans& tr) {
         if (!conn.fromState || !conn.toState || tr.inMessages.empty()) {
             return;  // not in the listing, or never a candidate
         }
+        // The key: the state and the message names, order-free (the entries are a set to the
+        // IC manager). Parameters and fuzzy values are compared only when keys meet.
         uint64_t sum = 0;
         for (const auto& item : tr.inMessages) {
-            const Entry e = entryOf(*item);
-            // Order-free: the entries are a set to the IC manager.
-            sum += mix(std::hash<std::string_view>()(e.name) * 31 +
-                       std::hash<std::string_view>()(e.parameter));
+            sum += mix(nameHash(item->name));
         }
         const int16_t id = conn.fromState->stateId;
         candidates.push_back({mix(sum ^ static_cast<uint64_t>(static_cast<uint16_t>(id))), &tr,
@@ -307,8 +333,8 @@ public:
         while (slots < candidates.size() * 2) {
             slots <<= 1;
         }
-        std::vector<int32_t> table(slots, -1);
-        std::vector<int32_t> previous(candidates.size(), -1);
+        table.assign(slots, -1);
+        previous.assign(candidates.size(), -1);
         for (std::size_t i = 0; i < candidates.size(); ++i) {
             const Candidate& l = candidates[i];
             std::size_t slot = l.key & (slots - 1);
@@ -342,14 +368,23 @@ public:
     }
 
 private:
-    std::vector<Candidate> candidates;
+    std::vector<Candidate>& candidates;
+    std::vector<int32_t>& table;
+    std::vector<int32_t>& previous;
 };
 
 // The states as the listing and the IC manager know them, by id: the first state of each id
 // stands for all of them. Edges are gathered during the pass over the connections.
 class StateGraph {
 public:
-    StateGraph(Findings& out, const IctModel& m) : m(m), byId(65536, -1) {
+    StateGraph(Findings& out, const IctModel& m, Scratch& scratch)
+        : m(m),
+          scratch(scratch),
+          byId(scratch.byId),
+          leaves(scratch.leaves),
+          entered(scratch.entered),
+          edges(scratch.edges) {
+        byId.assign(65536, -1);
         const std::size_t n = m.states.size();
         for (std::size_t i = 0; i < n; ++i) {
             const State& s = *m.states[i];
@@ -366,6 +401,7 @@ public:
         }
         leaves.assign(n, 0);
         entered.assign(n, 0);
+        edges.clear();
         edges.reserve(m.connections.size());
     }
 
@@ -386,23 +422,28 @@ public:
     void report(Findings& out) const {
         const std::size_t n = m.states.size();
         const bool hasInitial = initialId != noState;
-        std::vector<char> reached(n, 0);
+        std::vector<char>& reached = scratch.reached;
+        reached.assign(n, 0);
         if (hasInitial) {
             // The edges by their start, then a breadth-first walk from the initial state.
-            std::vector<int32_t> start(n + 1, 0);
+            std::vector<int32_t>& start = scratch.start;
+            start.assign(n + 1, 0);
             for (const auto& e : edges) {
                 ++start[static_cast<std::size_t>(e.first) + 1];
             }
             for (std::size_t i = 0; i < n; ++i) {
                 start[i + 1] += start[i];
             }
-            std::vector<int32_t> targets(edges.size());
-            std::vector<int32_t> fill(start.begin(), start.end() - 1);
+            std::vector<int32_t>& targets = scratch.targets;
+            targets.assign(edges.size(), 0);
+            std::vector<int32_t>& fill = scratch.fill;
+            fill.assign(start.begin(), start.end() - 1);
             for (const auto& e : edges) {
                 targets[static_cast<std::size_t>(fill[static_cast<std::size_t>(e.first)]++)] =
                     e.second;
             }
-            std::vector<int32_t> queue;
+            std::vector<int32_t>& queue = scratch.queue;
+            queue.clear();
             queue.reserve(n);
             const int32_t initial = byId[slot(static_cast<int16_t>(initialId))];
             reached[static_cast<std::size_t>(initial)] = 1;
@@ -446,10 +487,11 @@ private:
     int32_t node(const State* s) const { return byId[slot(s->stateId)]; }
 
     const IctModel& m;
-    std::vector<int32_t> byId;
-    std::vector<char> leaves;
-    std::vector<char> entered;
-    std::vector<std::pair<int32_t, int32_t>> edges;
+    Scratch& scratch;
+    std::vector<int32_t>& byId;
+    std::vector<char>& leaves;
+    std::vector<char>& entered;
+    std::vector<std::pair<int32_t, int32_t>>& edges;
     int32_t initialId = noState;  // the lowest id that connections with transitions join
 };
 
@@ -500,7 +542,8 @@ void checkConnections(Findings& out, const IctModel& m, const TypeNames& types, 
                 }
             }
             for (std::size_t a = 0; a < tr.actions.size(); ++a) {
-                if (split(tr.actions[a]->otherInfo).first.empty()) {
+                const std::string& text = tr.actions[a]->otherInfo;
+                if (text.empty() || WordReader::isWhite(text.front())) {  // no first word
                     out.atItem(Severity::Warning, "D205", m, c, t, ActionItem, a,
                                "Action " + inQuotes(tr.actions[a]->name) +
                                    " has no file name, so ic.dat gives the code generator none. "
@@ -717,8 +760,9 @@ std::vector<Finding> checkDiagram(const IctModel& model, const std::string& file
                                   const TypeNames& types) {
     std::vector<Finding> findings;
     Findings out(findings, file);
-    StateGraph graph(out, model);
-    Shadowing shadowing(model.connections.size());
+    thread_local Scratch scratch;
+    StateGraph graph(out, model, scratch);
+    Shadowing shadowing(scratch, model.connections.size());
     checkConnections(out, model, types, graph, shadowing);
     graph.report(out);
     shadowing.report(out, model);

@@ -97,6 +97,8 @@ void SimEngine::addInstance(std::string name, long long id, int type) {
     x.name = std::move(name);
     x.id = id;
     x.type = type;
+    x.kind = &project.types[static_cast<std::size_t>(type)];
+    x.firedFlags = fired[static_cast<std::size_t>(type)].data();
     setState(x, project.types[static_cast<std::size_t>(type)].initialState);
     byUpperName.emplace(upperAscii(x.name), static_cast<int>(instances.size()));
     if (id <= smallIdLimit) {
@@ -153,7 +155,7 @@ SimEvent& SimEngine::eventOf(SimEventKind kind, int step, const Instance& x) {
     e.step = step;
     e.ic = x.name;
     e.id = x.id;
-    e.type = project.types[static_cast<std::size_t>(x.type)].name;
+    e.type = x.kind->name;
     return e;
 }
 
@@ -163,7 +165,7 @@ bool SimEngine::prepare(const std::vector<std::string_view>& lines) {
     std::unordered_set<std::string> takenNames;
     std::unordered_set<long long> takenIds;
     for (const SimIcId& ic : project.icIds) {
-        instances.push_back({ic.name, ic.id, ic.type, 0, -1, {}});
+        instances.push_back({ic.name, ic.id, ic.type, 0, -1, {}, &project.types[ic.type], nullptr});
         takenNames.insert(upperAscii(ic.name));
         takenIds.insert(ic.id);
     }
@@ -198,7 +200,14 @@ bool SimEngine::prepare(const std::vector<std::string_view>& lines) {
         }
         takenNames.insert(upperAscii(name));
         takenIds.insert(id);
-        instances.push_back({upperAscii(name), id, type, 0, -1, {}});
+        instances.push_back({upperAscii(name),
+                             id,
+                             type,
+                             0,
+                             -1,
+                             {},
+                             &project.types[static_cast<std::size_t>(type)],
+                             nullptr});
     }
     std::vector<char> hasInstance(project.types.size(), 0);
     for (const Instance& x : instances) {
@@ -342,11 +351,15 @@ bool SimEngine::send(int step, std::string_view line, const Words& words) {
     if (message < 0) {
         return fail(step, at + "unknown message \"" + std::string(words[2]) + "\"");
     }
-    queue.clear();
+    // Room for every delivery a line can take, made once: a push is then one store.
+    if (queue.empty()) {
+        queue.resize(static_cast<std::size_t>(deliveryLimit) + 1);
+    }
     queueHead = 0;
-    queue.push_back({x, message, project.parameterIndex(parameterText), degree});
+    queueTail = 0;
+    queue[queueTail++] = {x, message, project.parameterIndex(parameterText), degree};
     int delivered = 0;
-    while (queueHead < queue.size()) {
+    while (queueHead < queueTail) {
         if (++delivered > deliveryLimit) {
             return fail(step, "More than " + decimal(deliveryLimit) + " deliveries for line " +
                                   decimal(step) + ": the ICs answer each other without end.");
@@ -359,7 +372,7 @@ bool SimEngine::send(int step, std::string_view line, const Words& words) {
 
 void SimEngine::deliver(int step, const Delivery& d) {
     Instance& x = instances[static_cast<std::size_t>(d.instance)];
-    const SimType& type = project.types[static_cast<std::size_t>(x.type)];
+    const SimType& type = *x.kind;
     const std::vector<int>* list = type.candidates(x.stateIndex, d.message);
 
     // The delivery counts as the newest arrival while the candidates are weighed; it is put
@@ -468,7 +481,7 @@ void SimEngine::fire(int step, int instance, const SimTransition& t, int message
     e.message = project.messageName(message);
     e.degree = degree;
     sink.event(e);
-    fired[static_cast<std::size_t>(x.type)][static_cast<std::size_t>(t.ordinal - 1)] = 1;
+    x.firedFlags[t.ordinal - 1] = 1;
     x.state = t.to;
     x.stateIndex = t.toIndex;
     x.arrivals.clear();
@@ -560,8 +573,8 @@ void SimEngine::sendOutput(int step, int sender, const SimOutput& out, double de
     }
     for (int r : receiverIndexes) {
         // Deliveries beyond the limit can never be taken: not keeping them bounds the queue.
-        if (queue.size() <= static_cast<std::size_t>(deliveryLimit)) {
-            queue.push_back({r, out.message, parameter, degree});
+        if (queueTail < queue.size()) {
+            queue[queueTail++] = {r, out.message, parameter, degree};
         }
     }
 }

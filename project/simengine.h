@@ -46,6 +46,10 @@ private:
         int state = 0;
         int stateIndex = -1;  // index of state in its type's states, -1 when not listed
         std::vector<Arrival> arrivals;
+        // Shortcuts into the project and the fired flags of the type, which never move
+        // during a run: one load less on every delivery.
+        const SimType* kind = nullptr;
+        char* firedFlags = nullptr;
     };
     struct Delivery {
         int instance;
@@ -86,8 +90,9 @@ private:
     std::vector<int> indexBySmallId;
     std::vector<signed char> assumed;  // per predicate: -1 not assumed (true), 0 false, 1 true
     std::vector<std::vector<char>> fired;
-    std::vector<Delivery> queue;
+    std::vector<Delivery> queue;  // deliveryLimit + 1 places, from the first send on
     std::size_t queueHead = 0;
+    std::size_t queueTail = 0;
     unsigned long long arrivalOrder = 0;
     std::string error;
     int errorStep = 0;

@@ -178,6 +178,36 @@ TEST_F(MoveState, TheDraggedStateIsDrawnWhereThePointerTookIt) {
     EXPECT_EQ(during.copy(now), viewport()->grab().toImage().copy(now));
 }
 
+TEST_F(MoveState, PaintingADragLeavesTheDiagramAsItWas) {
+    // The drag is shown by standing the state and its connections elsewhere for one paint:
+    // whatever is painted and measured meanwhile, the diagram, its flag and its steps are as
+    // they were until the release.
+    addConnection(a, b, {{115, 100}, {300, 100}, {300, 185}});
+    addConnection(b, a, {{285, 200}, {100, 200}, {100, 115}});
+    addConnection(a, a, {{115, 100}, {140, 100}, {140, 60}, {100, 60}, {100, 85}});
+    DrawOptions labelled;
+    labelled.transitionLabels = true;
+    labelled.arrowheads = true;
+    canvas->setDrawOptions(labelled);
+    std::string before;
+    ASSERT_EQ(model->saveToBytes(before), 1);
+    select("MoveS");
+    press(100, 100);
+    for (int step = 1; step <= 4; ++step) {
+        move(100 + 15 * step, 100 + 5 * step);
+        viewport()->repaint();
+        viewport()->grab();
+        std::string during;
+        ASSERT_EQ(model->saveToBytes(during), 1);
+        EXPECT_EQ(during, before) << step;
+    }
+    EXPECT_EQ(modifiedFlag, 0);
+    EXPECT_FALSE(stack().canUndo());
+    release(160, 120);
+    EXPECT_EQ(a->x, 160);
+    EXPECT_EQ(stack().count(), 1);
+}
+
 TEST_F(MoveState, ArrowKeysMoveTheStateUnderThePointerAsOneStep) {
     Connection* conn = addConnection(a, b, {{115, 100}, {285, 200}});
     select("MoveS");
@@ -200,6 +230,13 @@ TEST_F(MoveState, ArrowKeysMoveTheStateUnderThePointerAsOneStep) {
     key(Qt::Key_Right);
     EXPECT_EQ(canvas->horizontalScrollBar()->value(), scrolled);
     EXPECT_EQ(stack().index(), 0);
+
+    // Keys that bring it back where they began leave no step and no unsaved change.
+    pointAt(100, 100);
+    key(Qt::Key_Up);
+    key(Qt::Key_Down);
+    EXPECT_EQ(stack().count(), 0);
+    EXPECT_EQ(modifiedFlag, 0);
 
     // Outside the move mode the arrow keys scroll as before.
     select("State");

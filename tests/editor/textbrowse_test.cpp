@@ -1,5 +1,6 @@
 // The text browser: how a file becomes the shown text, and the dialog around it.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -106,7 +107,9 @@ TEST(TextBrowseDialog, ShowsTheFileReadOnlyUntilOk) {
 TEST(TextBrowseDialog, MissingFileOrADirectoryShowsNothing) {
     QTemporaryDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
-    for (const char* name : {"tmpfile", "folder"}) {
+    // A pipe without a writer would block the open; it is no file to show either.
+    ASSERT_EQ(::mkfifo(dir.filePath("pipe").toLocal8Bit().constData(), 0600), 0);
+    for (const char* name : {"tmpfile", "folder", "pipe"}) {
         int opened = 0;
         tarvel::ScopedModalHook hook([&](QDialog&) { ++opened; });
         TextBrowse browse(nullptr, dir.filePath(name).toStdString());

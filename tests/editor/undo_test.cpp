@@ -243,6 +243,37 @@ TEST_F(Undo, ArrowKeyMovesOfOneStateMerge) {
     EXPECT_EQ(stack.index(), count);
 }
 
+TEST_F(Undo, KeyMovesBackWhereTheyBeganLeaveNoStep) {
+    // The state 3 has a routed connection on each side and a loop: every one of them must be
+    // back as it was, not only the state.
+    const std::string before = bytes();
+    document.addState(7, {500, 500});  // a step of its own, before the key moves
+    const int count = stack.count();
+    document.markSaved();
+    EXPECT_TRUE(document.moveState(2, {1, 0}, true));
+    EXPECT_TRUE(document.moveState(2, {0, -10}, true));
+    EXPECT_EQ(flag, 1);
+    EXPECT_TRUE(document.moveState(2, {-1, 10}, true));
+    EXPECT_EQ(stack.count(), count);
+    EXPECT_EQ(stack.index(), count);
+    EXPECT_EQ(stack.undoText(), "Add State");
+    EXPECT_FALSE(stack.canRedo());
+    EXPECT_EQ(flag, 0);  // back at the step last saved
+    stack.undo();
+    EXPECT_EQ(bytes(), before);
+
+    // Out and back and out again: one step, from the start to the end.
+    stack.redo();
+    document.moveState(2, {5, 0}, true);
+    document.moveState(2, {-5, 0}, true);
+    document.moveState(2, {0, 3}, true);
+    EXPECT_EQ(stack.count(), count + 1);
+    EXPECT_EQ(document.model().states[2]->y, 253);
+    stack.undo();
+    EXPECT_EQ(document.model().states[2]->y, 250);
+    EXPECT_EQ(flag, 0);
+}
+
 TEST_F(Undo, NamesOfTheSteps) {
     document.addState(4, {500, 500});
     document.setStateId(4, 12);
