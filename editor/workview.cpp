@@ -827,31 +827,50 @@ WorkView::DragShown::DragShown(WorkView& view) {
     if (!drag || drag->offset.isZero()) {
         return;
     }
-    // What the model holds now is what goes back, whatever the drag noted.
-    model = &view.doc.model();
+    // What the model holds now is what goes back, whatever the drag noted; all of it is noted
+    // before anything is written.
+    IctModel& shownIn = view.doc.model();
+    State& state = *shownIn.states[drag->index];
     index = drag->index;
-    State& state = *model->states[index];
     stateAt = {state.x, state.y};
-    state.x = static_cast<int16_t>(drag->stateAt.x + drag->offset.dx);
-    state.y = static_cast<int16_t>(drag->stateAt.y + drag->offset.dy);
-    for (std::size_t i = 0; i < drag->connections.size(); ++i) {
-        const int16_t position = drag->connections[i].first;
-        Connection& connection = *model->connections[position];
-        connections.emplace_back(position, geometryOf(connection));
-        applyGeometry(connection, drag->shownConnections[i]);
+    connections.reserve(drag->connections.size());
+    for (const auto& [position, geometry] : drag->connections) {
+        connections.emplace_back(position, geometryOf(*shownIn.connections[position]));
+    }
+    model = &shownIn;
+    try {
+        state.x = static_cast<int16_t>(drag->stateAt.x + drag->offset.dx);
+        state.y = static_cast<int16_t>(drag->stateAt.y + drag->offset.dy);
+        for (std::size_t i = 0; i < connections.size(); ++i) {
+            applyGeometry(*model->connections[connections[i].first], drag->shownConnections[i]);
+        }
+    } catch (...) {
+        putBack();
+        throw;
     }
 }
 
 WorkView::DragShown::~DragShown() {
+    putBack();
+}
+
+void WorkView::DragShown::putBack() noexcept {
     if (!model) {
         return;
     }
     State& state = *model->states[index];
     state.x = stateAt.x;
     state.y = stateAt.y;
-    for (const auto& [position, geometry] : connections) {
-        applyGeometry(*model->connections[position], geometry);
+    // Moved, not copied, so that putting back cannot fail.
+    for (auto& [position, geometry] : connections) {
+        Connection& c = *model->connections[position];
+        c.fromX = geometry.fromX;
+        c.fromY = geometry.fromY;
+        c.toX = geometry.toX;
+        c.toY = geometry.toY;
+        c.points = std::move(geometry.points);
     }
+    model = nullptr;
 }
 
 QRect WorkView::dragPixels() {

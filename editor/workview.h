@@ -173,6 +173,8 @@ private:
         DragShown& operator=(const DragShown&) = delete;
 
     private:
+        void putBack() noexcept;
+
         IctModel* model = nullptr;  // null: nothing is shown elsewhere
         int16_t index = -1;
         Point stateAt;
