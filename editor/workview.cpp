@@ -286,7 +286,9 @@ DrawColours WorkView::drawColours() const {
 }
 
 DiagramPainter WorkView::diagramPainter() const {
-    return DiagramPainter(doc.model(), options, drawColours(), viewport()->font());
+    DiagramPainter painter(doc.model(), options, drawColours(), viewport()->font());
+    painter.setSmallestLabel(smallestLabelPixels);
+    return painter;
 }
 
 DiagramPainter WorkView::picturePainter() const {
