@@ -365,6 +365,23 @@ void Drag_NeighboursOnly(benchmark::State& s) {
 BENCHMARK(Drag_Canvas)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Drag_NeighboursOnly)->Unit(benchmark::kMicrosecond);
 
+// What an edit costs over 32,767 states, shown at once: the last state removed and added
+// again through the document (the index follows each change; the picture is drawn again
+// where the state was).
+void Edit_RemoveAndAddState(benchmark::State& s) {
+    WorkView* canvas = canvasWith(Diagram::Big);
+    DiagramDocument& doc = canvas->document();
+    const Point at = bigAt(bigCount - 1);
+    for (auto _ : s) {
+        doc.removeState(static_cast<int16_t>(canvas->getModel()->states.size() - 1));
+        QApplication::processEvents();
+        doc.addState(bigCount - 1, at);
+        QApplication::processEvents();
+    }
+    shown = Diagram::Grid;  // its connections are gone: made again by the next case
+}
+BENCHMARK(Edit_RemoveAndAddState)->Unit(benchmark::kMillisecond);
+
 // A 60 x 60 pixel exposure over 32,767 states, and over an empty diagram.
 void smallExposure(benchmark::State& s, Diagram d) {
     WorkView* canvas = canvasWith(d);
