@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -103,41 +104,66 @@ TEST(StartOptions, AFileThatCannotBeReachedIsSaid) {
 
 // The real program, started as a file manager would start it, opens the named file: it works
 // in the file's directory and records the file under Recent Files, which only an open of an
-// existing file does. Both are read from outside the process, so the program needs no hook;
-// the in-process test below checks the rest of what the open does.
+// existing file in a window built from the resource file does. Both are read from outside the
+// process, so the program needs no hook; the in-process test below checks the rest of the open.
+// The program is also run from copies laid out as an install and as a lone binary, each
+// finding its resource file in another place.
 TEST(StartOptions, TheProgramStartedWithADiagramOpensIt) {
-    QTemporaryDir dir, config;
-    ASSERT_TRUE(QDir(dir.path()).mkdir("project"));
-    const std::string file = dir.filePath("project/door.gra").toStdString();
-    writeDiagram(file, 3);
-    const QString confPath = config.filePath("Tarvel/tarvel.conf");
-
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_CONFIG_HOME", config.path());
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(dir.path());
-    p.start(testsupport::buildDir() + "/tarvel", {"project/door.gra"});  // relative to the start
-    ASSERT_TRUE(p.waitForStarted(30000));
-    const std::filesystem::path cwdLink = "/proc/" + std::to_string(p.processId()) + "/cwd";
-
-    QStringList recent;
-    std::error_code ec;
-    std::filesystem::path cwd;
-    for (int waited = 0; waited < 30000 && recent.isEmpty(); waited += 50) {
-        if (p.waitForFinished(50)) {
-            break;  // it must keep running
+    const QString built = testsupport::buildDir();
+    const struct {
+        const char* name;
+        const char* program;  // under the layout's root; empty: the built one
+        const char* resourceFile;
+    } layouts[] = {
+        {"built: beside the program", "", ""},
+        {"installed: in ../share/tarvel", "bin/tarvel", "share/tarvel/ictype.vrf"},
+        {"a lone program: in the file's directory", "bin/tarvel", "project/ictype.vrf"},
+    };
+    for (const auto& layout : layouts) {
+        QTemporaryDir dir, config;
+        ASSERT_TRUE(QDir(dir.path()).mkpath("project"));
+        const std::string file = dir.filePath("project/door.gra").toStdString();
+        writeDiagram(file, 3);
+        QString program = built + "/tarvel";
+        if (*layout.program) {
+            program = dir.filePath(layout.program);
+            const QString vrf = dir.filePath(layout.resourceFile);
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(program).path()));
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(vrf).path()));
+            ASSERT_TRUE(QFile::copy(built + "/tarvel", program));
+            ASSERT_TRUE(QFile::copy(built + "/ictype.vrf", vrf));
         }
-        cwd = std::filesystem::read_symlink(cwdLink, ec);
-        recent = QSettings(confPath, QSettings::IniFormat).value("recentFiles").toStringList();
+
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", config.path());
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(dir.path());
+        p.start(program, {"project/door.gra"});  // relative to where it starts
+        ASSERT_TRUE(p.waitForStarted(30000)) << layout.name;
+        const std::filesystem::path cwdLink = "/proc/" + std::to_string(p.processId()) + "/cwd";
+
+        const QString confPath = config.filePath("Tarvel/tarvel.conf");
+        QStringList recent;
+        std::error_code ec;
+        std::filesystem::path cwd;
+        for (int waited = 0; waited < 30000 && recent.isEmpty(); waited += 50) {
+            if (p.waitForFinished(50)) {
+                break;  // it must keep running
+            }
+            cwd = std::filesystem::read_symlink(cwdLink, ec);
+            recent = QSettings(confPath, QSettings::IniFormat).value("recentFiles").toStringList();
+        }
+        const bool running = p.state() == QProcess::Running;
+        p.kill();
+        p.waitForFinished(30000);
+        const std::string err = p.readAllStandardError().toStdString();
+        ASSERT_TRUE(running) << layout.name << ": status " << p.exitCode() << ": " << err;
+        EXPECT_EQ(recent.join(" | ").toStdString(), file) << layout.name << ": " << err;
+        EXPECT_EQ(cwd, std::filesystem::canonical(dir.filePath("project").toStdString()))
+            << layout.name;
     }
-    const bool running = p.state() == QProcess::Running;
-    p.kill();
-    p.waitForFinished(30000);
-    ASSERT_TRUE(running) << "status " << p.exitCode() << ": " << p.readAllStandardError().data();
-    EXPECT_EQ(recent.join(" | ").toStdString(), file);
-    EXPECT_EQ(cwd, std::filesystem::canonical(dir.filePath("project").toStdString()));
 }
 
 class Desktop : public MainWindowTest {
