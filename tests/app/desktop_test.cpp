@@ -107,17 +107,18 @@ TEST(StartOptions, AFileThatCannotBeReachedIsSaid) {
 // existing file in a window built from the resource file does. Both are read from outside the
 // process, so the program needs no hook; the in-process test below checks the rest of the open.
 // The program is also run from copies laid out as an install and as a lone binary, each
-// finding its resource file in another place.
+// finding its resource file in another place, and once without it, which it says.
 TEST(StartOptions, TheProgramStartedWithADiagramOpensIt) {
     const QString built = testsupport::buildDir();
     const struct {
         const char* name;
-        const char* program;  // under the layout's root; empty: the built one
-        const char* resourceFile;
+        const char* program;       // under the layout's root; empty: the built one
+        const char* resourceFile;  // under the root; null: none
     } layouts[] = {
         {"built: beside the program", "", ""},
         {"installed: in ../share/tarvel", "bin/tarvel", "share/tarvel/ictype.vrf"},
         {"a lone program: in the file's directory", "bin/tarvel", "project/ictype.vrf"},
+        {"a lone program without it", "bin/tarvel", nullptr},
     };
     for (const auto& layout : layouts) {
         QTemporaryDir dir, config;
@@ -127,10 +128,12 @@ TEST(StartOptions, TheProgramStartedWithADiagramOpensIt) {
         QString program = built + "/tarvel";
         if (*layout.program) {
             program = dir.filePath(layout.program);
-            const QString vrf = dir.filePath(layout.resourceFile);
             ASSERT_TRUE(QDir().mkpath(QFileInfo(program).path()));
-            ASSERT_TRUE(QDir().mkpath(QFileInfo(vrf).path()));
             ASSERT_TRUE(QFile::copy(built + "/tarvel", program));
+        }
+        if (layout.resourceFile && *layout.resourceFile) {
+            const QString vrf = dir.filePath(layout.resourceFile);
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(vrf).path()));
             ASSERT_TRUE(QFile::copy(built + "/ictype.vrf", vrf));
         }
 
@@ -145,24 +148,39 @@ TEST(StartOptions, TheProgramStartedWithADiagramOpensIt) {
         const std::filesystem::path cwdLink = "/proc/" + std::to_string(p.processId()) + "/cwd";
 
         const QString confPath = config.filePath("Tarvel/tarvel.conf");
+        const std::string missing = "tarvel: ictype.vrf not found; looked in ";
         QStringList recent;
+        std::string err;
         std::error_code ec;
         std::filesystem::path cwd;
-        for (int waited = 0; waited < 30000 && recent.isEmpty(); waited += 50) {
+        for (int waited = 0; waited < 30000; waited += 50) {
             if (p.waitForFinished(50)) {
                 break;  // it must keep running
             }
             cwd = std::filesystem::read_symlink(cwdLink, ec);
+            err += p.readAllStandardError().toStdString();
             recent = QSettings(confPath, QSettings::IniFormat).value("recentFiles").toStringList();
+            if (!recent.isEmpty() || (!layout.resourceFile && err.find(missing) != err.npos)) {
+                break;
+            }
         }
         const bool running = p.state() == QProcess::Running;
         p.kill();
         p.waitForFinished(30000);
-        const std::string err = p.readAllStandardError().toStdString();
+        err += p.readAllStandardError().toStdString();
         ASSERT_TRUE(running) << layout.name << ": status " << p.exitCode() << ": " << err;
-        EXPECT_EQ(recent.join(" | ").toStdString(), file) << layout.name << ": " << err;
-        EXPECT_EQ(cwd, std::filesystem::canonical(dir.filePath("project").toStdString()))
-            << layout.name;
+        const std::filesystem::path root = std::filesystem::canonical(dir.path().toStdString());
+        EXPECT_EQ(cwd, root / "project") << layout.name;
+        if (layout.resourceFile) {
+            EXPECT_EQ(recent.join(" | ").toStdString(), file) << layout.name << ": " << err;
+        } else {
+            // The window stays empty and opens nothing; stderr names the three places.
+            EXPECT_TRUE(recent.isEmpty()) << layout.name;
+            const std::string where = missing + (root / "project").string() + ", " +
+                                      (root / "bin").string() + ", " +
+                                      (root / "share/tarvel").string() + "\n";
+            EXPECT_NE(err.find(where), err.npos) << err;
+        }
     }
 }
 
