@@ -22,6 +22,7 @@
 #include "platform/modal.h"
 #include "project/prompts.h"
 #include "project_testsupport.h"
+#include "support/testsupport.h"
 
 using projecttest::exists;
 using projecttest::readFile;
@@ -44,10 +45,6 @@ const char* const icManagerAfterGo =
     "i=0; while [ ! -e go ] && [ $i -lt 1200 ]; do sleep 0.05; i=$((i+1)); done\n"
     "echo \"new output of $1\" > \"$2\"\n"
     "touch _end\n";
-
-// Bound of the waits for what a started script writes: generous, as a loaded machine may take
-// long to start it, and passing tests never wait that long.
-constexpr int scriptWaitMilliseconds = 60000;
 
 QProgressDialog* progressWindow() {
     for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -258,7 +255,7 @@ TEST_F(Simulate, CancelStopsTheICManagerAndTheNextRunShowsItsOwnOutput) {
     EXPECT_EQ(simulate([&] {
                   // Cancel once the manager and its child run.
                   started = QTest::qWaitFor([] { return exists("sleeper") && exists("manager"); },
-                                            scriptWaitMilliseconds) &&
+                                            testsupport::processWaitMilliseconds) &&
                             running("manager") && running("sleeper");
                   QProgressDialog* p = progressWindow();
                   ASSERT_NE(p, nullptr);
@@ -281,7 +278,8 @@ TEST_F(Simulate, TheMainWindowGoingAwayStopsAWaitingRun) {
     auto* main = new QWidget;
     window.widget = main;
     QTimer::singleShot(100, [&] {
-        EXPECT_TRUE(QTest::qWaitFor([] { return exists("manager"); }, scriptWaitMilliseconds));
+        EXPECT_TRUE(QTest::qWaitFor([] { return exists("manager"); },
+                                    testsupport::processWaitMilliseconds));
         delete main;
     });
     EXPECT_EQ(runSimulateCommand(window), 0);
