@@ -2,8 +2,14 @@
 //
 //   Paint:    the canvas painting 10,000 states and 10,000 connections into an image, against a
 //             bare QPainter loop drawing the same ellipses, texts, lines and markers into the
-//             same image. Goal: within 1.1x. A repaint of a small exposed rectangle shows what
-//             the clipping saves.
+//             same image. Goal: within 1.1x, both when the canvas copies the picture it keeps
+//             and when it draws the picture again. A repaint of a small exposed rectangle shows
+//             what the clipping saves.
+//   Picture:  over 32,767 states at the same zoom and viewport, each goal 2x: a rubber-band
+//             move, against the band's two segments drawn alone on a blank picture; a drag
+//             step of a state with four connections, against the same drag over a diagram of
+//             only that state and its neighbours; a 60 x 60 exposure, against the same over
+//             an empty diagram.
 //   Start-up: this program started again as a child that builds the main window and exits at
 //             its first painted canvas, against a child with a minimal QMainWindow showing one
 //             label of text (which sets up fonts too). Goal: within 1.5x.
@@ -13,13 +19,17 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -83,8 +93,13 @@ void closeEditor() {
     theEditor.reset();
 }
 
+// The canvas with one of the diagrams below in it, its picture drawn.
+enum class Diagram { Grid, Big, Neighbours, Empty };
+WorkView* canvasWith(Diagram d);
+
+// A paint of the whole viewport: the picture the canvas keeps is copied.
 void Paint_Canvas(benchmark::State& s) {
-    WorkView* canvas = editor().canvas;
+    WorkView* canvas = canvasWith(Diagram::Grid);
     QImage image(canvas->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : s) {
         canvas->viewport()->render(&image);
@@ -94,9 +109,22 @@ void Paint_Canvas(benchmark::State& s) {
 }
 BENCHMARK(Paint_Canvas)->Unit(benchmark::kMillisecond);
 
+// The same with the picture drawn again each time, as after a zoom or a resize.
+void Paint_CanvasRedrawn(benchmark::State& s) {
+    WorkView* canvas = canvasWith(Diagram::Grid);
+    QImage image(canvas->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : s) {
+        canvas->invalidateDrawing();
+        canvas->viewport()->render(&image);
+        benchmark::ClobberMemory();
+    }
+    s.SetItemsProcessed(s.iterations() * 2 * side * side);
+}
+BENCHMARK(Paint_CanvasRedrawn)->Unit(benchmark::kMillisecond);
+
 // With the View menu's options as the editor starts: arrowheads, labels, antialiasing.
 void Paint_CanvasReadable(benchmark::State& s) {
-    WorkView* canvas = editor().canvas;
+    WorkView* canvas = canvasWith(Diagram::Grid);
     canvas->setDrawOptions(DrawOptions::readable());
     QImage image(canvas->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : s) {
@@ -110,7 +138,7 @@ BENCHMARK(Paint_CanvasReadable)->Unit(benchmark::kMillisecond);
 
 // The same drawing calls, straight from a list of plain numbers.
 void Paint_BareLoop(benchmark::State& s) {
-    WorkView* canvas = editor().canvas;
+    WorkView* canvas = canvasWith(Diagram::Grid);
     const IctModel& model = *canvas->getModel();
     struct Shape {
         int x, y;
@@ -164,7 +192,7 @@ BENCHMARK(Paint_BareLoop)->Unit(benchmark::kMillisecond);
 
 // A 60 x 60 pixel exposure, as a rubber-band move or an added state causes.
 void Paint_CanvasSmallExposure(benchmark::State& s) {
-    WorkView* canvas = editor().canvas;
+    WorkView* canvas = canvasWith(Diagram::Grid);
     QImage image(canvas->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
     const QRegion exposed(400, 400, 60, 60);
     for (auto _ : s) {
@@ -173,6 +201,205 @@ void Paint_CanvasSmallExposure(benchmark::State& s) {
     }
 }
 BENCHMARK(Paint_CanvasSmallExposure)->Unit(benchmark::kMicrosecond);
+
+// --- The kept picture, over 32,767 states --------------------------------------------------
+// The same zoom and viewport as the full repaint above, the states on a finer grid.
+
+constexpr int bigSide = 182;  // 182 states a row, 181 rows, the last one short
+constexpr int bigPitch = 5;
+constexpr int bigCount = 32767;
+// The state the drag moves, in the middle, with four connections: from its left neighbour,
+// to its right one, to the one above and from the one below.
+constexpr int dragged = 90 * bigSide + 91;
+
+Point bigAt(int i) {
+    return {static_cast<int16_t>(20 + (i % bigSide) * bigPitch),
+            static_cast<int16_t>(20 + (i / bigSide) * bigPitch)};
+}
+
+void connect(IctModel& model, int from, int to) {
+    State* a = model.states[static_cast<std::size_t>(from)].get();
+    State* b = model.states[static_cast<std::size_t>(to)].get();
+    auto c = std::make_unique<Connection>(a->x, a->y, b->x, b->y, static_cast<int16_t>(from),
+                                          static_cast<int16_t>(to), a, b);
+    c->points = {{a->x, a->y}, {b->x, a->y}, {b->x, b->y}};
+    model.addConnection(std::move(c));
+}
+
+// all: the whole diagram, each state connected to the next; else only the dragged state and
+// its four neighbours, at the same places.
+void fillBig(IctModel& model, bool all) {
+    model.removeAll();
+    const int above = dragged - bigSide, below = dragged + bigSide;
+    for (int i = 0; i < bigCount; ++i) {
+        const bool neighbour =
+            i == dragged || i == dragged - 1 || i == dragged + 1 || i == above || i == below;
+        if (all || neighbour) {
+            model.addState(
+                std::make_unique<State>(static_cast<int16_t>(i), bigAt(i).x, bigAt(i).y));
+        }
+    }
+    auto position = [&](int i) {
+        if (all) {
+            return i;
+        }
+        const int order[] = {above, dragged - 1, dragged, dragged + 1, below};
+        return static_cast<int>(std::find(std::begin(order), std::end(order), i) - order);
+    };
+    if (all) {
+        for (int i = 0; i + 1 < bigCount - 2; ++i) {
+            connect(model, i, i + 1);
+        }
+    } else {
+        connect(model, position(dragged - 1), position(dragged));
+        connect(model, position(dragged), position(dragged + 1));
+    }
+    connect(model, position(dragged), position(above));
+    connect(model, position(below), position(dragged));
+}
+
+// Puts the diagram into the canvas and lets it paint once, so that its picture is drawn.
+Diagram shown = Diagram::Grid;
+WorkView* canvasWith(Diagram d) {
+    WorkView* canvas = editor().canvas;
+    if (shown != d) {
+        IctModel& model = *canvas->getModel();
+        switch (d) {
+            case Diagram::Grid:
+                fill(model);
+                break;
+            case Diagram::Big:
+                fillBig(model, true);
+                break;
+            case Diagram::Neighbours:
+                fillBig(model, false);
+                break;
+            case Diagram::Empty:
+                model.removeAll();
+                break;
+        }
+        shown = d;
+        canvas->invalidateDrawing();
+    }
+    canvas->viewport()->repaint();
+    QApplication::processEvents();
+    return canvas;
+}
+
+void send(QWidget* target, QEvent::Type type, QPoint pixel, Qt::MouseButtons buttons) {
+    QMouseEvent e(type, QPointF(pixel), target->mapToGlobal(QPointF(pixel)), Qt::LeftButton,
+                  buttons, Qt::NoModifier);
+    QApplication::sendEvent(target, &e);
+}
+
+// A straight connection from the first state's rim, its band swinging between two far
+// corners: each step erases one long slanted band and draws another. The paint happens as
+// the window system asks for it.
+void RubberBand_Canvas(benchmark::State& s) {
+    WorkView* canvas = canvasWith(Diagram::Big);
+    IctView& view = editor().view;
+    view.editMode = EditMode::Connect;
+    view.turningPoints = false;
+    QWidget* viewport = canvas->viewport();
+    send(viewport, QEvent::MouseButtonPress, {20 + 15, 20}, Qt::LeftButton);
+    const QPoint ends[] = {{900, 880}, {880, 900}};
+    int k = 0;
+    for (auto _ : s) {
+        send(viewport, QEvent::MouseMove, ends[k++ % 2], Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    canvas->resetConnection();
+    view.editMode = EditMode::None;
+    canvas->viewport()->repaint();
+}
+BENCHMARK(RubberBand_Canvas)->Unit(benchmark::kMicrosecond);
+
+// The band's two segments alone, drawn on a blank picture of the same size.
+void RubberBand_BareSegments(benchmark::State& s) {
+    WorkView* canvas = editor().canvas;
+    QPixmap blank(canvas->viewport()->size());
+    blank.fill(Qt::white);
+    const QPoint from(20 + 15, 20), ends[] = {{900, 880}, {880, 900}};
+    int k = 0;
+    for (auto _ : s) {
+        QPainter p(&blank);
+        p.setPen(QPen(Qt::black, 0));
+        p.drawLine(from, ends[k % 2]);
+        p.drawLine(from, ends[(k + 1) % 2]);
+        ++k;
+        p.end();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(RubberBand_BareSegments)->Unit(benchmark::kMicrosecond);
+
+// One step of a drag in the move mode: the state with its four connections follows the
+// pointer back and forth by 30 pixels.
+void dragSteps(benchmark::State& s, Diagram d) {
+    WorkView* canvas = canvasWith(d);
+    IctView& view = editor().view;
+    view.editMode = EditMode::MoveState;
+    QWidget* viewport = canvas->viewport();
+    const Point at = bigAt(dragged);
+    const QPoint pressed(at.x, at.y);  // zoom 1, no offset
+    send(viewport, QEvent::MouseButtonPress, pressed, Qt::LeftButton);
+    const QPoint steps[] = {pressed + QPoint(30, 20), pressed + QPoint(60, 40)};
+    int k = 0;
+    for (auto _ : s) {
+        send(viewport, QEvent::MouseMove, steps[k++ % 2], Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    // Escape puts the state back: the diagram stays as it was for the next case.
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &escape);
+    send(viewport, QEvent::MouseButtonRelease, pressed, Qt::NoButton);
+    view.editMode = EditMode::None;
+    QApplication::processEvents();
+}
+void Drag_Canvas(benchmark::State& s) {
+    dragSteps(s, Diagram::Big);
+}
+void Drag_NeighboursOnly(benchmark::State& s) {
+    dragSteps(s, Diagram::Neighbours);
+}
+BENCHMARK(Drag_Canvas)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Drag_NeighboursOnly)->Unit(benchmark::kMicrosecond);
+
+// What an edit costs over 32,767 states, shown at once: the last state removed and added
+// again through the document (the index follows each change; the picture is drawn again
+// where the state was).
+void Edit_RemoveAndAddState(benchmark::State& s) {
+    WorkView* canvas = canvasWith(Diagram::Big);
+    DiagramDocument& doc = canvas->document();
+    const Point at = bigAt(bigCount - 1);
+    for (auto _ : s) {
+        doc.removeState(static_cast<int16_t>(canvas->getModel()->states.size() - 1));
+        QApplication::processEvents();
+        doc.addState(bigCount - 1, at);
+        QApplication::processEvents();
+    }
+    shown = Diagram::Grid;  // its connections are gone: made again by the next case
+}
+BENCHMARK(Edit_RemoveAndAddState)->Unit(benchmark::kMillisecond);
+
+// A 60 x 60 pixel exposure over 32,767 states, and over an empty diagram.
+void smallExposure(benchmark::State& s, Diagram d) {
+    WorkView* canvas = canvasWith(d);
+    QImage image(canvas->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    const QRegion exposed(400, 400, 60, 60);
+    for (auto _ : s) {
+        canvas->viewport()->render(&image, QPoint(), exposed);
+        benchmark::ClobberMemory();
+    }
+}
+void Paint_SmallExposureBig(benchmark::State& s) {
+    smallExposure(s, Diagram::Big);
+}
+void Paint_SmallExposureEmpty(benchmark::State& s) {
+    smallExposure(s, Diagram::Empty);
+}
+BENCHMARK(Paint_SmallExposureBig)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Paint_SmallExposureEmpty)->Unit(benchmark::kMicrosecond);
 
 // --- Start-up --------------------------------------------------------------------------------
 
@@ -264,6 +491,14 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     reporter.compare("paint / bare loop", "Paint_Canvas", "Paint_BareLoop", 1.1);
+    reporter.compare("paint, picture drawn again / bare loop", "Paint_CanvasRedrawn",
+                     "Paint_BareLoop", 1.1);
+    reporter.compare("rubber-band move, 32,767 states / its two segments on a blank picture",
+                     "RubberBand_Canvas", "RubberBand_BareSegments", 2);
+    reporter.compare("drag step, 32,767 states / the state and its neighbours alone", "Drag_Canvas",
+                     "Drag_NeighboursOnly", 2);
+    reporter.compare("60 x 60 exposure, 32,767 states / an empty diagram", "Paint_SmallExposureBig",
+                     "Paint_SmallExposureEmpty", 2);
     reporter.compare("start-up / minimal window (wall)", "Startup_Tarvel",
                      "Startup_MinimalMainWindow", 1.5);
     reporter.compareCounter("start-up / minimal window (child CPU)", "Startup_Tarvel",

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "model/ictmodel.h"
 #include "render/diagrampainter.h"
@@ -17,6 +18,17 @@ constexpr double plainShare = 0.25;
 
 bool wholeRatio(qreal r) {
     return r >= 1 && std::abs(r - std::round(r)) < 1e-9;
+}
+
+// Removes from positions (ascending) those in hidden (ascending).
+void leaveOut(std::vector<int>& positions, const std::vector<int>& hidden) {
+    if (hidden.empty()) {
+        return;
+    }
+    positions.erase(
+        std::remove_if(positions.begin(), positions.end(),
+                       [&](int i) { return std::binary_search(hidden.begin(), hidden.end(), i); }),
+        positions.end());
 }
 
 }  // namespace
@@ -118,6 +130,33 @@ void DiagramLayer::invalidate(const QRect& diagramRect) {
     }
 }
 
+void DiagramLayer::hide(std::vector<int> statePositions, std::vector<int> connectionPositions) {
+    unhide();
+    hiddenStates = std::move(statePositions);
+    hiddenConnections = std::move(connectionPositions);
+    unhide(false);
+}
+
+void DiagramLayer::unhide(bool forget) {
+    // Where they are drawn, the picture is drawn again (without them, or with them back).
+    if (indexed) {
+        for (int i : hiddenStates) {
+            if (static_cast<std::size_t>(i) < index.stateCount()) {
+                invalidate(index.stateBounds(i));
+            }
+        }
+        for (int i : hiddenConnections) {
+            if (static_cast<std::size_t>(i) < index.connectionCount()) {
+                invalidate(index.connectionBounds(i));
+            }
+        }
+    }
+    if (forget) {
+        hiddenStates.clear();
+        hiddenConnections.clear();
+    }
+}
+
 void DiagramLayer::invalidateAll() {
     drawn = false;
     indexed = false;
@@ -137,17 +176,9 @@ std::vector<QRect> DiagramLayer::diagramChanged(const IctModel& model,
     return changed;
 }
 
-void DiagramLayer::ensureIndex(const IctModel& model, const DiagramPainter& painter) {
-    // A fixture built straight in the model passes no document: the counts show most of it.
-    if (indexed && (index.stateCount() != model.states.size() ||
-                    index.connectionCount() != model.connections.size())) {
-        indexed = false;
-        invalid = QRegion(QRect(QPoint(), drawnFor.size));
-    }
-    if (!indexed) {
-        index.rebuild(model, painter);
-        indexed = true;
-    }
+bool DiagramLayer::indexHolds(const IctModel& model) const {
+    return indexed && index.stateCount() == model.states.size() &&
+           index.connectionCount() == model.connections.size();
 }
 
 void DiagramLayer::redraw(const QRegion& region, const DiagramPainter& painter) {
@@ -167,23 +198,35 @@ void DiagramLayer::redraw(const QRegion& region, const DiagramPainter& painter) 
         p.setWorldTransform(mapping);
         const QRect exposed =
             back.mapRect(QRectF(part)).toAlignedRect().adjusted(-slack, -slack, slack, slack);
-        if (part.width() * static_cast<double>(part.height()) > plainShare * pictureArea) {
+        if (part.width() * static_cast<double>(part.height()) > plainShare * pictureArea &&
+            hiddenStates.empty() && hiddenConnections.empty()) {
             painter.paint(p, exposed);
         } else {
             index.query(exposed, states, connections);
+            leaveOut(states, hiddenStates);
+            leaveOut(connections, hiddenConnections);
             painter.paint(p, exposed, states, connections);
         }
     }
 }
 
 void DiagramLayer::paint(QPainter& target, const QRegion& exposed, const IctModel& model,
-                         const DiagramPainter& painter) {
-    ensureIndex(model, painter);
-    const QRegion due = invalid & exposed;
-    if (!due.isEmpty()) {
-        redraw(due, painter);
-        invalid -= due;
+                         const std::function<DiagramPainter()>& drawing) {
+    if (!indexHolds(model)) {
+        if (indexed) {
+            invalid = QRegion(QRect(QPoint(), drawnFor.size));
+        }
+        index.rebuild(model, drawing());
+        indexed = true;
     }
+    if (!invalid.isEmpty()) {
+        const QRegion due = invalid & exposed;
+        if (!due.isEmpty()) {
+            redraw(due, drawing());
+            invalid -= due;
+        }
+    }
+    // One copy per rectangle of the region: cheaper than one clipped copy of its box.
     const qreal ratio = drawnFor.devicePixelRatio;
     for (const QRect& r : exposed) {
         target.drawPixmap(

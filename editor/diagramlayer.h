@@ -15,6 +15,7 @@
 #include <QPixmap>
 #include <QRegion>
 #include <QSize>
+#include <functional>
 
 #include "model/point.h"
 #include "render/diagramindex.h"
@@ -51,10 +52,17 @@ public:
     std::vector<QRect> diagramChanged(const IctModel& model, const DiagramPainter& painter,
                                       int relabelled);
 
+    // Leaves the states and connections at these positions (ascending) out of the picture,
+    // for one who draws them elsewhere over it (a dragged state); unhide puts them back.
+    // Document changes must not come in between: positions would no longer hold.
+    void hide(std::vector<int> statePositions, std::vector<int> connectionPositions);
+    void unhide(bool forget = true);
+
     // Draws the exposed region (viewport pixels) onto target, whose transform must be the
-    // identity; first draws again what is invalid there.
+    // identity; first draws again what is invalid there. drawing makes the painter of the
+    // diagram, asked for only when something must be drawn (it measures its font).
     void paint(QPainter& target, const QRegion& exposed, const IctModel& model,
-               const DiagramPainter& painter);
+               const std::function<DiagramPainter()>& drawing);
 
     // The viewport pixels that a diagram rectangle covers in the picture, widened by what
     // a pen or antialiasing may reach beyond it.
@@ -65,8 +73,9 @@ private:
     // The drawn boxes of the elements that meet the picture's edges (diagram units).
     std::vector<QRect> atEdges();
     void redraw(const QRegion& region, const DiagramPainter& painter);
-    // Rebuilds the index when it does not hold the model's elements.
-    void ensureIndex(const IctModel& model, const DiagramPainter& painter);
+    // Whether the index holds the model's elements (a fixture built straight in the model
+    // passes no document: the counts show most of it).
+    bool indexHolds(const IctModel& model) const;
 
     QPixmap picture;
     Setup drawnFor;
@@ -75,4 +84,5 @@ private:
     DiagramIndex index;
     bool indexed = false;
     std::vector<int> states, connections;  // answers of the index, kept for their capacity
+    std::vector<int> hiddenStates, hiddenConnections;
 };

@@ -6,6 +6,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QVarLengthArray>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -25,11 +26,6 @@ constexpr std::size_t maxCount = tarvel::max16;
 
 int16_t clamp16(long v) {
     return static_cast<int16_t>(std::clamp<long>(v, tarvel::min16, tarvel::max16));
-}
-
-QRect spanning(Point a, Point b) {
-    return QRect(QPoint(std::min(a.x, b.x), std::min(a.y, b.y)),
-                 QPoint(std::max(a.x, b.x), std::max(a.y, b.y)));
 }
 
 std::string number(int v) {
@@ -78,6 +74,7 @@ void WorkView::diagramChanged(const DiagramChange& change) {
     // A drag shows the diagram as it was when the drag began; any other change (an undo from
     // the keyboard meanwhile) ends it. Its positions may no longer hold: all is painted again.
     if (drag) {
+        layer.unhide();
         drag.reset();
         repaintAll();
     }
@@ -289,7 +286,9 @@ DrawColours WorkView::drawColours() const {
 }
 
 DiagramPainter WorkView::diagramPainter() const {
-    return DiagramPainter(doc.model(), options, drawColours(), viewport()->font());
+    DiagramPainter painter(doc.model(), options, drawColours(), viewport()->font());
+    painter.setSmallestLabel(smallestLabelPixels);
+    return painter;
 }
 
 DiagramPainter WorkView::picturePainter() const {
@@ -329,12 +328,9 @@ void WorkView::setDrawOptions(const DrawOptions& o) {
 void WorkView::paintEvent(QPaintEvent* e) {
     QPainter painter(viewport());
     const double s = scale();
-    const bool dragShown = drag && !drag->offset.isZero();
+    // The diagram from its picture, then what is drawn over it.
     layer.follow(layerSetup());
-    if (!dragShown) {
-        // The diagram from its picture, then what is drawn over it.
-        layer.paint(painter, e->region(), doc.model(), diagramPainter());
-    }
+    layer.paint(painter, e->region(), doc.model(), [this] { return diagramPainter(); });
     painter.scale(s, s);
     painter.translate(-xOffset, -yOffset);
     // The exposed pixels in diagram units, widened by what a 1-pixel pen may reach.
@@ -346,10 +342,13 @@ void WorkView::paintEvent(QPaintEvent* e) {
                               .adjusted(-slack, -slack, slack, slack);
     {
         const DragShown shown(*this);
-        if (dragShown) {
-            // The picture holds the dragged state where it was: drawn afresh while it moves.
-            painter.fillRect(exposed, palette().color(QPalette::Base));
-            diagramPainter().paint(painter, exposed);
+        if (drag && !drag->offset.isZero()) {
+            // Left out of the picture while it moves, drawn over it where the drag shows it.
+            std::vector<int> connections;
+            for (const auto& [position, geometry] : drag->connections) {
+                connections.push_back(position);
+            }
+            diagramPainter().paint(painter, exposed, {drag->index}, connections);
         }
         drawRunOverlay(painter, exposed);
         mark.draw(painter, doc.model());  // the design checks' overlay, over the diagram
@@ -472,20 +471,44 @@ void WorkView::drawConnectionInProgress(QPainter& painter) const {
 }
 
 QRegion WorkView::segmentPixels(Point a, Point b) const {
-    // A slanted segment's box is mostly empty: cut the segment into pieces whose boxes stay
-    // close to it, so that moving the band shows again little more than the band itself.
-    constexpr int piece = 16;  // pixels across, at most, per piece
-    const QRect whole = toPixels(spanning(a, b));
-    const int across = std::min(whole.width(), whole.height());
-    const int n = std::max(1, across / piece);
-    QRegion region;
-    for (int k = 0; k < n; ++k) {
-        const Point p{static_cast<int16_t>(a.x + (b.x - a.x) * k / n),
-                      static_cast<int16_t>(a.y + (b.y - a.y) * k / n)};
-        const Point q{static_cast<int16_t>(a.x + (b.x - a.x) * (k + 1) / n),
-                      static_cast<int16_t>(a.y + (b.y - a.y) * (k + 1) / n)};
-        region += toPixels(spanning(p, q)).adjusted(-2, -2, 2, 2);
+    // Each move asks for the old band's pixels, which the move before asked for as the new.
+    const int zoomKey = static_cast<int>(zoomFactor() * static_cast<float>(logicalExtent));
+    if (lastSegment.from == a && lastSegment.to == b &&
+        lastSegment.offset == Point{xOffset, yOffset} && lastSegment.zoomKey == zoomKey) {
+        return lastSegment.pixels;
     }
+    // A slanted segment's box is mostly empty: the segment is covered by bands of rows, each
+    // only as wide as the segment there, so that moving the band shows again little more than
+    // the band itself. The bands neither overlap nor share a top, so the region is made at
+    // once instead of by one union per band.
+    constexpr int rowsPerBand = 32;  // fewer bands cost more copying, more cost more regions
+    constexpr double pad = 3;        // what a 1-pixel pen and the rounding may reach
+    const double s = scale();
+    const double ax = (a.x - xOffset) * s, ay = (a.y - yOffset) * s;
+    const double bx = (b.x - xOffset) * s, by = (b.y - yOffset) * s;
+    const double top = std::min(ay, by), bottom = std::max(ay, by);
+    const int first = static_cast<int>(std::floor(top - pad));
+    const int last = static_cast<int>(std::ceil(bottom + pad));
+    QVarLengthArray<QRect, 128> bands;
+    for (int y = first; y < last; y += rowsPerBand) {
+        const int end = std::min(last, y + rowsPerBand);
+        // The segment's x over the band's rows (and the pad above and below them).
+        double x0 = ax, x1 = bx;
+        if (by != ay) {
+            auto xAt = [&](double yy) {
+                const double t = std::clamp((yy - ay) / (by - ay), 0.0, 1.0);
+                return ax + (bx - ax) * t;
+            };
+            x0 = xAt(y - pad);
+            x1 = xAt(end + pad);
+        }
+        const int left = static_cast<int>(std::floor(std::min(x0, x1) - pad));
+        const int right = static_cast<int>(std::ceil(std::max(x0, x1) + pad));
+        bands.append(QRect(QPoint(left, y), QPoint(right, end - 1)));
+    }
+    QRegion region;
+    region.setRects(bands.constData(), static_cast<int>(bands.size()));
+    lastSegment = {a, b, {xOffset, yOffset}, zoomKey, region};
     return region;
 }
 
@@ -875,7 +898,7 @@ int WorkView::startDrag(Point p) {
         return 0;
     }
     setFocus(Qt::MouseFocusReason);  // for the Escape that puts it back
-    drag = Drag{hitIndex, p, {}, {state->x, state->y}, {}, {}};
+    drag = Drag{hitIndex, p, {}, {state->x, state->y}, {}, {}, movingBox(doc.model(), *state)};
     const auto& connections = doc.model().connections;
     for (std::size_t i = 0; i < connections.size(); ++i) {
         if (touches(*connections[i], *state)) {
@@ -889,9 +912,17 @@ int WorkView::startDrag(Point p) {
 void WorkView::trackDrag(Point q) {
     const IctModel& model = doc.model();
     const State& state = *model.states[drag->index];
-    const Offset offset = limitOffset(model, state, {q.x - drag->pressed.x, q.y - drag->pressed.y});
+    const Offset offset = limitOffset(drag->moving, {q.x - drag->pressed.x, q.y - drag->pressed.y});
     if (offset == drag->offset) {
         return;
+    }
+    if (drag->offset.isZero()) {
+        // The picture goes on without them; they are drawn over it where the drag shows them.
+        std::vector<int> connections;
+        for (const auto& [position, geometry] : drag->connections) {
+            connections.push_back(position);
+        }
+        layer.hide({drag->index}, std::move(connections));
     }
     // Only what moves is painted again: where the state and its connections were drawn and
     // where they are drawn now.
@@ -921,6 +952,7 @@ void WorkView::cancelDrag() {
     viewport()->update(dragPixels());  // where it is drawn
     drag->offset = {};
     viewport()->update(dragPixels());  // where it goes back to
+    layer.unhide();
     drag.reset();
 }
 

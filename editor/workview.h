@@ -101,6 +101,8 @@ public:
     static constexpr int scrollMax = 10000;
     static constexpr int scrollSingleStep = 100;
     static constexpr int scrollPageStep = 1000;
+    // Transition labels smaller than this on the screen are left out (zoom in to read them).
+    static constexpr double smallestLabelPixels = 5;
 
     // Colours of the plain drawing.
     static inline const QColor stateColour = DiagramPainter::plainState;
@@ -216,6 +218,13 @@ private:
     CheckMark mark;  // the design checks' overlay, drawn over the diagram
     DrawOptions options;
     DiagramLayer layer;
+    // The last answer of segmentPixels, with what it was computed for.
+    struct SegmentPixels {
+        Point from, to, offset;
+        int zoomKey = 0;
+        QRegion pixels;
+    };
+    mutable SegmentPixels lastSegment;
     // What the wheel turned but did not yet amount to a whole step.
     int wheelZoom = 0;
     double wheelX = 0;
@@ -231,6 +240,7 @@ private:
         Point stateAt;
         std::vector<std::pair<int16_t, ConnectionGeometry>> connections;
         std::vector<ConnectionGeometry> shownConnections;
+        MovingBox moving;  // measured once: what limits the offset
     };
     std::optional<Drag> drag;
 };

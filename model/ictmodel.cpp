@@ -289,7 +289,18 @@ int IctModel::tryExportTransitions(std::string& error) const {
         error = tarvel::listing::replacesOwnDiagramText(tarvel::shownPath(fileName));
         return 0;
     }
-    std::ostringstream text;
+    // Room for the whole text up front: grown by doubling, the buffer of a large listing was
+    // copied and freed again and again, which cost the export as much as its loads.
+    std::size_t estimate = 0;
+    for (const auto& c : connections) {
+        for (const auto& t : c->transitions) {
+            estimate += 256 + 64 * (t->inMessages.size() + t->predicates.size() + t->outICs.size() +
+                                    t->outMessages.size() + t->actions.size());
+        }
+    }
+    std::string buffer;
+    buffer.reserve(estimate);
+    std::ostringstream text(std::move(buffer));
     for (const auto& c : connections) {
         c->writeTransitionText(text);
     }

@@ -134,17 +134,25 @@ ConnectionGeometry movedGeometry(const Connection& c, const State& state, Offset
     return g;
 }
 
-Offset limitOffset(const IctModel& model, const State& state, Offset offset) {
+MovingBox movingBox(const IctModel& model, const State& state) {
     std::vector<Point> moving{{state.x, state.y}};
     for (const auto& c : model.connections) {
         movingPoints(*c, state, moving);
     }
-    int minX = INT_MAX, maxX = INT_MIN, minY = INT_MAX, maxY = INT_MIN;
+    MovingBox box{INT_MAX, INT_MIN, INT_MAX, INT_MIN};
     for (const Point& p : moving) {
-        minX = std::min<int>(minX, p.x);
-        maxX = std::max<int>(maxX, p.x);
-        minY = std::min<int>(minY, p.y);
-        maxY = std::max<int>(maxY, p.y);
+        box.minX = std::min<int>(box.minX, p.x);
+        box.maxX = std::max<int>(box.maxX, p.x);
+        box.minY = std::min<int>(box.minY, p.y);
+        box.maxY = std::max<int>(box.maxY, p.y);
     }
-    return {limit(offset.dx, minX, maxX), limit(offset.dy, minY, maxY)};
+    return box;
+}
+
+Offset limitOffset(const MovingBox& box, Offset offset) {
+    return {limit(offset.dx, box.minX, box.maxX), limit(offset.dy, box.minY, box.maxY)};
+}
+
+Offset limitOffset(const IctModel& model, const State& state, Offset offset) {
+    return limitOffset(movingBox(model, state), offset);
 }

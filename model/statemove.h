@@ -47,3 +47,11 @@ ConnectionGeometry movedGeometry(const Connection& connection, const State& stat
 // The offset cut so that the state and every coordinate that moves with it stays within 16 bits
 // and on the canvas, which shows no negative positions (one already below 0 goes no lower).
 Offset limitOffset(const IctModel& model, const State& state, Offset offset);
+// The same in two steps, for a drag that measures once what moves (a walk over every
+// connection) and then cuts each step's offset at no cost: the box of the state and every
+// coordinate that moves with it.
+struct MovingBox {
+    int minX = 0, maxX = 0, minY = 0, maxY = 0;
+};
+MovingBox movingBox(const IctModel& model, const State& state);
+Offset limitOffset(const MovingBox& box, Offset offset);

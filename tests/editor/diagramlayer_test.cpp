@@ -158,6 +158,37 @@ TEST_F(CachedDrawing, TheRubberBandNeverGoesIntoThePicture) {
     EXPECT_EQ(mismatch(), "");
 }
 
+TEST_F(CachedDrawing, ADraggedStateIsDrawnOverThePictureAndGoesBackIntoIt) {
+    DiagramDocument& doc = canvas->document();
+    doc.addState(1, {100, 100});
+    doc.addState(2, {300, 100});
+    doc.addState(3, {300, 300});
+    doc.addConnection(0, 1, {{115, 100}, {285, 100}});
+    doc.addConnection(1, 2, {{300, 115}, {300, 285}});
+    select("MoveS");
+    press(300, 100);
+    move(320, 140);
+    move(340, 180);
+    settle();
+    ASSERT_TRUE(canvas->dragInProgress());
+    const QImage dragging = shown(*canvas);
+    release(340, 180);
+    ASSERT_EQ(model->states[1]->x, 340);
+    EXPECT_EQ(mismatch(), "") << "after the release";
+    // Nothing overlaps the dragged state here, so drawing it over the rest changes nothing.
+    EXPECT_EQ(difference(drawnAfresh(*canvas, view->zoom), dragging), "") << "while dragging";
+
+    // Escape: the state goes back, and the picture has it where it was.
+    press(340, 180);
+    move(200, 250);
+    settle();
+    QTest::keyClick(canvas, Qt::Key_Escape);
+    release(200, 250);
+    EXPECT_FALSE(canvas->dragInProgress());
+    EXPECT_EQ(model->states[1]->x, 340);
+    EXPECT_EQ(mismatch(), "");
+}
+
 TEST_F(CachedDrawing, AFixtureBuiltStraightInTheModelIsDrawnOnceTheCanvasIsTold) {
     State* a = addState(1, 100, 100);
     EXPECT_EQ(mismatch(), "") << "a new element shows by the count alone";
