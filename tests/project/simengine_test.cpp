@@ -8,6 +8,7 @@
 
 #include "model/modeltestsupport.h"
 #include "project/projectexport.h"
+#include "project/runtrace.h"
 #include "project/simulation.h"
 
 namespace {
@@ -682,6 +683,42 @@ TEST(SimulationNames, Latin1BytesAreUtf8InJsonAndBytesInText) {
     std::string text;
     runIn(files, "send a GO\xE9\n", text, tarvel::sim::RunForm::Text);
     EXPECT_TRUE(text.starts_with("1  A(1)  0 -> 1  on GO\xE9 1.00  transition 1\n")) << text;
+}
+
+}  // namespace
+
+namespace {
+
+// Every line aic writes in the text form is read back by the Run dock's grammar, whatever it
+// carries: parameters with inner blanks, an empty file, codes, nobody, several messages of a
+// transition that never fired, and the error.
+TEST(SimulationText, EveryLineWrittenIsReadBackByTheGrammar) {
+    std::string text;
+    runIn({{"proj.ini", twoTypes},
+           {"ic.dat", icDat({"GO/0", "STOP/1", "PING/2"}, {"B/5"}, {}, {"BEEP/0/beep/snd.c"})},
+           {"a.in",
+            block(0, 1, {"0:1.00 // go", "1:0.80 // stop"}, {"p q"}, {"5,b", "-1", "9", "0,b"},
+                  {"2:0,x  y // ping", "2:2 // ping", "2:1 // ping", "2:0 // ping", "2:0 // ping"},
+                  {"0,3 loud // beep snd.c", "7 // hum  "}) +
+                block(1, 2, {"0:0.50 // go"}) + block(3, 0, {"0:1.00 // go", "1:1.00 // stop"}) +
+                block(3, 3, {})},
+           {"b.in", block(0, 1, {"2:1.00 // ping"}) + block(1, 0, {"2:1.00,zz // ping"}) +
+                        block(0, 4, {"1:1.00 // stop"})}},
+          "send a go\nassume p q false\nsend a stop\nassume p q true\nsend a stop 0.9\n"
+          "send a go\nsend b stop\nsend a nothing\n",
+          text, tarvel::sim::RunForm::Text);
+    for (const char* form :
+         {"waits with GO", "on STOP false: p q", "sends PING x  y 0.80 to B(5)", "action HUM -",
+          "to nobody by 9", "by none", "B#7(7) by 0", "ignores PING in state 1", "below 0.60",
+          "never  A  state 3", "3 -> 0 on GO + STOP", "3 -> 3\n", "error: "}) {
+        EXPECT_NE(text.find(form), std::string::npos) << form << " in\n" << text;
+    }
+    tarvel::sim::RunTrace trace;
+    trace.parse(text);
+    ASSERT_GT(trace.lines.size(), 20u);
+    for (const tarvel::sim::RunLine& line : trace.lines) {
+        EXPECT_NE(line.kind, tarvel::sim::RunLineKind::Text) << line.text;
+    }
 }
 
 }  // namespace
