@@ -141,6 +141,16 @@ TEST_F(Simulate, AMissingAicInADirectoryRunsTheReferenceThere) {
     EXPECT_FALSE(exists("ic/aic"));
 }
 
+// The reference stands in only for a setting that is the missing program alone.
+TEST_F(Simulate, AMissingAicWithArgumentsIsNotReplaced) {
+    writeFile("tvl.ini", "[Simulation]\r\nIC_Manager=.\\aic --json\r\n");
+    EXPECT_EQ(simulate(), 0);
+    EXPECT_EQ(browsers, 0);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_TRUE(boxes()[0].starts_with("Error|Error execute the command!\nCould not start .\\aic "))
+        << boxes()[0];
+}
+
 // The settings are stored texts (Latin-1): the program and its arguments reach the system as
 // UTF-8 names.
 TEST_F(Simulate, SettingsOutsideAsciiNameTheFilesOfThisSystem) {

@@ -424,6 +424,22 @@ std::vector<Rule> rules() {
 {"step":0,"event":"final","ic":"A","id":1,"state":0}
 )",
          0},
+        // Threshold lines name their type in any case, as a hand-edited ic.dat may; the
+        // first line of a type counts.
+        {"ThresholdLineInAnyCaseAndTheFirstCounts",
+         {{"proj.ini", twoTypes},
+          {"ic.dat",
+           "$MESSAGE\r\nGO/0\r\n%\r\n$THRESHOLD\r\ndefault/0.9\r\na/0.3\r\n"
+           "A/0.95\r\n%\r\n"},
+          {"a.in", block(0, 1, {"0:1.00 // go"})},
+          {"b.in", block(0, 1, {"0:1.00 // go"})}},
+         "send a go 0.4\r\nsend b go 0.8\r\n",
+         R"({"step":1,"event":"fire","ic":"A","id":1,"from":0,"to":1,"message":"GO","degree":0.4}
+{"step":2,"event":"below","ic":"B","id":2,"message":"GO","degree":0.8,"threshold":0.9}
+{"step":0,"event":"final","ic":"A","id":1,"state":1}
+{"step":0,"event":"final","ic":"B","id":2,"state":0}
+)",
+         0},
         {"BadListingIsAProjectError",
          {{"proj.ini", oneType}, {"ic.dat", go}, {"a.in", "0\t// current state\r\nx\r\n"}},
          "send a go\r\n",
