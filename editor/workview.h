@@ -101,6 +101,8 @@ public:
     static constexpr int scrollMax = 10000;
     static constexpr int scrollSingleStep = 100;
     static constexpr int scrollPageStep = 1000;
+    // Transition labels smaller than this on the screen are left out (zoom in to read them).
+    static constexpr double smallestLabelPixels = 5;
 
     // Colours of the plain drawing.
     static inline const QColor stateColour = DiagramPainter::plainState;

@@ -2,6 +2,7 @@
 
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPolygonF>
 #include <QVarLengthArray>
@@ -59,7 +60,8 @@ DiagramPainter::DiagramPainter(const IctModel& model, const DrawOptions& options
     states = plainState;
     starts = plainStart;
     ends = plainEnd;
-    // On the light default palette the plain colours stay exactly.
+    // On the light default palette the plain colours stay exactly. The background the diagram
+    // is drawn on decides, not the window's frame: contrast is what the eye gets on the canvas.
     if (options.darkPaletteColours && luminance(colours.background) < 0.5) {
         states = readableOn(states, colours.background);
         starts = readableOn(starts, colours.background);
@@ -68,6 +70,7 @@ DiagramPainter::DiagramPainter(const IctModel& model, const DrawOptions& options
     const QFontMetrics fm(font);
     numberBox = QRect(0, 0, fm.horizontalAdvance(QStringLiteral("-32768")) + 1, fm.height() + 1);
     ascent = fm.ascent();
+    fontPixels = QFontInfo(font).pixelSize();
 }
 
 double DiagramPainter::contrast(const QColor& a, const QColor& b) {
@@ -196,6 +199,13 @@ void DiagramPainter::drawAll(QPainter& painter, Each each) const {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, options.smooth);
     painter.setRenderHint(QPainter::TextAntialiasing, options.smooth);
+    if (options.smooth) {
+        // Antialiased, a one-pixel line on a pixel's edge smears over two pixels at half the
+        // colour: black lines turn grey and the markers pale. Half a device pixel puts the
+        // lines of whole units on pixel centres at the whole zoom factors.
+        const double half = 0.5 / painter.device()->devicePixelRatio();
+        painter.setTransform(painter.transform() * QTransform::fromTranslate(half, half));
+    }
     painter.setFont(font);
     each();
     painter.restore();
@@ -315,6 +325,9 @@ void DiagramPainter::drawArrowhead(QPainter& painter, const Connection& connecti
 }
 
 void DiagramPainter::drawLabel(QPainter& painter, const Connection& connection) const {
+    if (fontPixels * painter.transform().m11() < smallestLabel) {
+        return;
+    }
     const std::vector<std::string> lines = labelLines(connection);
     const QRect box = labelRect(connection, lines);
     if (box.isEmpty()) {

@@ -91,6 +91,22 @@ TEST_F(ChecksMainWindow, CheckOpensTheDockWithTheDiagramAndTheProject) {
     EXPECT_EQ(status(), "Status Bar: Ready  ");  // the Part's text field keeps its own texts
 }
 
+TEST_F(ChecksMainWindow, TheEditedDiagramsFindingsComeFirst) {
+    menuItem("checkCB")->trigger();
+    EXPECT_EQ(shown(), (std::vector<std::string>{
+                           "door.gra D301 state 2",
+                           "door.gra P301 connection 1 -> 2, transition 1, input message 1",
+                           "lamp.gra D301 state 2",
+                       }));
+    // The lamp in the editor: its findings lead, though door.gra sorts before it.
+    ASSERT_EQ(view->openPath(cwd.file("lamp.gra")), 1);
+    EXPECT_EQ(shown(), (std::vector<std::string>{
+                           "lamp.gra D301 state 2",
+                           "door.gra D301 state 2",
+                           "door.gra P301 connection 1 -> 2, transition 1, input message 1",
+                       }));
+}
+
 TEST_F(ChecksMainWindow, EveryEditRefreshesTheDiagramsPartButNoMouseMove) {
     menuItem("checkCB")->trigger();
     QSignalSpy refreshed(dock().view()->model(), &QAbstractItemModel::modelReset);

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QProcess>
+#include <QSettings>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -98,6 +99,45 @@ TEST(StartOptions, AFileThatCannotBeReachedIsSaid) {
         runProgram("tarvel", {"-platform", "offscreen", dir.filePath("no/such/dir/door.gra")});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("cannot open the directory"), std::string::npos) << run.err;
+}
+
+// The real program, started as a file manager would start it, opens the named file: it works
+// in the file's directory and records the file under Recent Files, which only an open of an
+// existing file does. Both are read from outside the process, so the program needs no hook;
+// the in-process test below checks the rest of what the open does.
+TEST(StartOptions, TheProgramStartedWithADiagramOpensIt) {
+    QTemporaryDir dir, config;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("project"));
+    const std::string file = dir.filePath("project/door.gra").toStdString();
+    writeDiagram(file, 3);
+    const QString confPath = config.filePath("Tarvel/tarvel.conf");
+
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", config.path());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(dir.path());
+    p.start(testsupport::buildDir() + "/tarvel", {"project/door.gra"});  // relative to the start
+    ASSERT_TRUE(p.waitForStarted(30000));
+    const std::filesystem::path cwdLink = "/proc/" + std::to_string(p.processId()) + "/cwd";
+
+    QStringList recent;
+    std::error_code ec;
+    std::filesystem::path cwd;
+    for (int waited = 0; waited < 30000 && recent.isEmpty(); waited += 50) {
+        if (p.waitForFinished(50)) {
+            break;  // it must keep running
+        }
+        cwd = std::filesystem::read_symlink(cwdLink, ec);
+        recent = QSettings(confPath, QSettings::IniFormat).value("recentFiles").toStringList();
+    }
+    const bool running = p.state() == QProcess::Running;
+    p.kill();
+    p.waitForFinished(30000);
+    ASSERT_TRUE(running) << "status " << p.exitCode() << ": " << p.readAllStandardError().data();
+    EXPECT_EQ(recent.join(" | ").toStdString(), file);
+    EXPECT_EQ(cwd, std::filesystem::canonical(dir.filePath("project").toStdString()));
 }
 
 class Desktop : public MainWindowTest {
@@ -251,6 +291,21 @@ TEST_F(Desktop, ADroppedDiagramOpensWithThePromptOfOpen) {
     EXPECT_EQ(model().getFileName(), lamp);
     EXPECT_EQ(model().states.size(), 2u);
     EXPECT_EQ(modifiedFlag, 0);
+}
+
+// A bar too short for its buttons hides the last ones behind an extension arrow; at the size
+// the window starts with every button must be there to press.
+TEST_F(Desktop, EveryToolButtonIsShownAtTheStartSize) {
+    EXPECT_EQ(view->size(), QSize(IctView::startWidth, IctView::startHeight));
+    for (QToolBar* bar : {view->commandBar, view->editBar}) {
+        for (QAction* action : bar->actions()) {
+            QWidget* button = bar->widgetForAction(action);
+            ASSERT_NE(button, nullptr) << action->objectName().toStdString();
+            EXPECT_TRUE(button->isVisible()) << action->objectName().toStdString();
+            EXPECT_TRUE(bar->rect().contains(button->geometry()))
+                << action->objectName().toStdString();
+        }
+    }
 }
 
 TEST_F(Desktop, ButtonsHaveReadableAccessibleNamesAndKeepTheirObjectNames) {
