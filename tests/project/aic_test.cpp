@@ -2,6 +2,7 @@
 // error, and its exit statuses.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <cstdlib>
 #include <filesystem>
@@ -56,5 +57,25 @@ INSTANTIATE_TEST_SUITE_P(
         AicCase{"OneArgumentIsAWrongCommandLine", "msg.in", true, 2, true, ""},
         AicCase{"NoArgumentsLeavesNoMarker", "", true, 2, false, ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// Taken as an empty project, an unreadable proj.ini would run no type at all, silently.
+TEST(AicProjectFile, ThatCannotBeReadIsAProjectError) {
+    modeltest::TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.path("proj.ini").c_str(), 0666), 0);  // unreadable for root too
+    modeltest::writeBytes(dir.path("ic.dat"), "$MESSAGE\r\nGO/0\r\n%\r\n");
+    modeltest::writeBytes(dir.path("msg.in"), "send a go\r\n");
+    const std::string command =
+        "cd '" + dir.path("") + "' && '" + TARVEL_BUILD_DIR + "/aic' msg.in out 2>/dev/null";
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 1);
+    EXPECT_TRUE(std::filesystem::exists(dir.path("_end")));
+    EXPECT_EQ(modeltest::readBytes(dir.path("out")),
+              "0  error: Cannot read the file ./proj.ini: not a regular file.\n");
+}
 
 }  // namespace
