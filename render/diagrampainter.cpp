@@ -155,10 +155,22 @@ QRect DiagramPainter::labelRect(const Connection& connection,
     const int height = fm.lineSpacing() * static_cast<int>(lines.size());
     const Point a = p[best - 1], b = p[best];
     const int midX = (a.x + b.x) / 2, midY = (a.y + b.y) / 2;
-    if (std::abs(a.x - b.x) >= std::abs(a.y - b.y)) {
-        return QRect(midX - width / 2, midY - labelGap - height, width + 1, height);  // above
+    const bool above = std::abs(a.x - b.x) >= std::abs(a.y - b.y);
+    QRect r = above ? QRect(midX - width / 2, midY - labelGap - height, width + 1, height)
+                    : QRect(midX + labelGap, midY - height / 2, width + 1, height);  // right
+    // Beside a short segment the text would run over the discs at its ends; a radius further
+    // from the line clears discs that sit on it.
+    for (const State* s : {connection.fromState, connection.toState}) {
+        if (!s) {
+            continue;  // a damaged file's connection
+        }
+        const QRect disc(s->x - State::radius, s->y - State::radius, 2 * State::radius + 1,
+                         2 * State::radius + 1);
+        if (r.intersects(disc)) {
+            return r.translated(above ? 0 : State::radius, above ? -State::radius : 0);
+        }
     }
-    return QRect(midX + labelGap, midY - height / 2, width + 1, height);  // to the right
+    return r;
 }
 
 int DiagramPainter::connectionReach() const {

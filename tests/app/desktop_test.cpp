@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -103,41 +104,84 @@ TEST(StartOptions, AFileThatCannotBeReachedIsSaid) {
 
 // The real program, started as a file manager would start it, opens the named file: it works
 // in the file's directory and records the file under Recent Files, which only an open of an
-// existing file does. Both are read from outside the process, so the program needs no hook;
-// the in-process test below checks the rest of what the open does.
+// existing file in a window built from the resource file does. Both are read from outside the
+// process, so the program needs no hook; the in-process test below checks the rest of the open.
+// The program is also run from copies laid out as an install and as a lone binary, each
+// finding its resource file in another place, and once without it, which it says.
 TEST(StartOptions, TheProgramStartedWithADiagramOpensIt) {
-    QTemporaryDir dir, config;
-    ASSERT_TRUE(QDir(dir.path()).mkdir("project"));
-    const std::string file = dir.filePath("project/door.gra").toStdString();
-    writeDiagram(file, 3);
-    const QString confPath = config.filePath("Tarvel/tarvel.conf");
-
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_CONFIG_HOME", config.path());
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(dir.path());
-    p.start(testsupport::buildDir() + "/tarvel", {"project/door.gra"});  // relative to the start
-    ASSERT_TRUE(p.waitForStarted(30000));
-    const std::filesystem::path cwdLink = "/proc/" + std::to_string(p.processId()) + "/cwd";
-
-    QStringList recent;
-    std::error_code ec;
-    std::filesystem::path cwd;
-    for (int waited = 0; waited < 30000 && recent.isEmpty(); waited += 50) {
-        if (p.waitForFinished(50)) {
-            break;  // it must keep running
+    const QString built = testsupport::buildDir();
+    const struct {
+        const char* name;
+        const char* program;       // under the layout's root; empty: the built one
+        const char* resourceFile;  // under the root; null: none
+    } layouts[] = {
+        {"built: beside the program", "", ""},
+        {"installed: in ../share/tarvel", "bin/tarvel", "share/tarvel/ictype.vrf"},
+        {"a lone program: in the file's directory", "bin/tarvel", "project/ictype.vrf"},
+        {"a lone program without it", "bin/tarvel", nullptr},
+    };
+    for (const auto& layout : layouts) {
+        QTemporaryDir dir, config;
+        ASSERT_TRUE(QDir(dir.path()).mkpath("project"));
+        const std::string file = dir.filePath("project/door.gra").toStdString();
+        writeDiagram(file, 3);
+        QString program = built + "/tarvel";
+        if (*layout.program) {
+            program = dir.filePath(layout.program);
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(program).path()));
+            ASSERT_TRUE(QFile::copy(built + "/tarvel", program));
         }
-        cwd = std::filesystem::read_symlink(cwdLink, ec);
-        recent = QSettings(confPath, QSettings::IniFormat).value("recentFiles").toStringList();
+        if (layout.resourceFile && *layout.resourceFile) {
+            const QString vrf = dir.filePath(layout.resourceFile);
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(vrf).path()));
+            ASSERT_TRUE(QFile::copy(built + "/ictype.vrf", vrf));
+        }
+
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", config.path());
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(dir.path());
+        p.start(program, {"project/door.gra"});  // relative to where it starts
+        ASSERT_TRUE(p.waitForStarted(30000)) << layout.name;
+        const std::filesystem::path cwdLink = "/proc/" + std::to_string(p.processId()) + "/cwd";
+
+        const QString confPath = config.filePath("Tarvel/tarvel.conf");
+        const std::string missing = "tarvel: ictype.vrf not found; looked in ";
+        QStringList recent;
+        std::string err;
+        std::error_code ec;
+        std::filesystem::path cwd;
+        for (int waited = 0; waited < 30000; waited += 50) {
+            if (p.waitForFinished(50)) {
+                break;  // it must keep running
+            }
+            cwd = std::filesystem::read_symlink(cwdLink, ec);
+            err += p.readAllStandardError().toStdString();
+            recent = QSettings(confPath, QSettings::IniFormat).value("recentFiles").toStringList();
+            if (!recent.isEmpty() || (!layout.resourceFile && err.find(missing) != err.npos)) {
+                break;
+            }
+        }
+        const bool running = p.state() == QProcess::Running;
+        p.kill();
+        p.waitForFinished(30000);
+        err += p.readAllStandardError().toStdString();
+        ASSERT_TRUE(running) << layout.name << ": status " << p.exitCode() << ": " << err;
+        const std::filesystem::path root = std::filesystem::canonical(dir.path().toStdString());
+        EXPECT_EQ(cwd, root / "project") << layout.name;
+        if (layout.resourceFile) {
+            EXPECT_EQ(recent.join(" | ").toStdString(), file) << layout.name << ": " << err;
+        } else {
+            // The window stays empty and opens nothing; stderr names the three places.
+            EXPECT_TRUE(recent.isEmpty()) << layout.name;
+            const std::string where = missing + (root / "project").string() + ", " +
+                                      (root / "bin").string() + ", " +
+                                      (root / "share/tarvel").string() + "\n";
+            EXPECT_NE(err.find(where), err.npos) << err;
+        }
     }
-    const bool running = p.state() == QProcess::Running;
-    p.kill();
-    p.waitForFinished(30000);
-    ASSERT_TRUE(running) << "status " << p.exitCode() << ": " << p.readAllStandardError().data();
-    EXPECT_EQ(recent.join(" | ").toStdString(), file);
-    EXPECT_EQ(cwd, std::filesystem::canonical(dir.filePath("project").toStdString()));
 }
 
 class Desktop : public MainWindowTest {

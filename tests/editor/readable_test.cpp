@@ -115,6 +115,39 @@ TEST_F(Readable, LabelsTooSmallToReadAreLeftOutOnTheCanvasButNotInPictures) {
     EXPECT_NE(pictureAt(0.2, true), pictureAt(0.2, false));
 }
 
+TEST_F(Readable, LabelsOfShortConnectionsKeepOffTheDiscsAtTheirEnds) {
+    const struct {
+        const char* name;
+        Point from, to;
+    } cases[] = {
+        {"across", {100, 100}, {170, 100}},
+        {"down", {300, 100}, {300, 170}},
+    };
+    for (const auto& c : cases) {
+        model->removeAll();
+        State* a = addState(1, c.from.x, c.from.y);
+        State* b = addState(2, c.to.x, c.to.y);
+        const bool across = c.from.y == c.to.y;
+        Connection* k = addConnection(a, b,
+                                      {{static_cast<int16_t>(c.from.x + (across ? 15 : 0)),
+                                        static_cast<int16_t>(c.from.y + (across ? 0 : 15))},
+                                       {static_cast<int16_t>(c.to.x - (across ? 15 : 0)),
+                                        static_cast<int16_t>(c.to.y - (across ? 0 : 15))}});
+        for (const char* name : {"close", "open", "stop", "go"}) {  // three lines, "+1 more"
+            k->transitions.push_back(firedBy({{name, "0.80"}}));
+        }
+        canvas->setDrawOptions(DrawOptions{});
+        const QImage plain = render();
+        only(&DrawOptions::transitionLabels);
+        const QImage labelled = render();
+        EXPECT_NE(plain, labelled) << c.name << ": a label is drawn";
+        for (const State* s : {a, b}) {
+            const QRect disc(s->x - 16, s->y - 16, 33, 33);
+            EXPECT_EQ(plain.copy(disc), labelled.copy(disc)) << c.name << ", state " << s->stateId;
+        }
+    }
+}
+
 TEST_F(Readable, LabelLinesListThreeTransitionsThenHowManyMore) {
     Connection c;
     c.transitions.push_back(firedBy({{"a", "1.00"}, {"b", "0.50"}}));
