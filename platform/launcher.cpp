@@ -222,8 +222,11 @@ void stopCommandGroup(long pid, int graceMilliseconds) {
         }
         if (std::chrono::steady_clock::now() >= deadline) {
             ::kill(-leader, SIGKILL);
-            // Killed processes take a moment to end; wait for that, within bounds.
-            for (int i = 0; i < 100 && groupRunning(leader); ++i) {
+            // Killed processes end as soon as they are scheduled, which on a busy machine may
+            // take well over a second; a member still running could write into the next run.
+            // The bound only matters for one stuck in the kernel, which nothing can end.
+            const auto killDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (groupRunning(leader) && std::chrono::steady_clock::now() < killDeadline) {
                 leaderReaped = leaderReaped || reaped(leader);
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }

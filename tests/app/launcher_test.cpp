@@ -83,8 +83,10 @@ TEST(Launcher, AStartedGroupIsStoppedWholeAlsoWhenItIgnoresTermination) {
     writeScript(dir.file("icm"),
                 "grep SigIgn /proc/$$/status > ignored\n"
                 "trap '' TERM\n"
-                "sleep 30 & echo $! > child\n"
-                "echo $(ps -o pgid= $$) > group\n"
+                // Written under another name and renamed: the reader waits for the name and
+                // must not find the file made but still empty.
+                "sleep 30 & echo $! > child.tmp && mv child.tmp child\n"
+                "echo $(ps -o pgid= $$) > group.tmp && mv group.tmp group\n"
                 "wait\n");
     EXPECT_EQ(tarvel::startCommandGroup("./missing", dir.path(), dir.path()), 0);
     EXPECT_EQ(tarvel::startCommandGroup("./icm", dir.file("no-such-dir"), dir.path()), 0);
@@ -102,8 +104,10 @@ TEST(Launcher, AStartedGroupIsStoppedWholeAlsoWhenItIgnoresTermination) {
     EXPECT_FALSE(tarvel::commandGroupRunning(pid));
     const std::string child = "/proc/" + std::to_string(std::stol(readFile(dir.file("child"))));
     const std::string stat = readFile(child + "/stat");
-    // Gone, or ended and waiting for its new parent to reap it.
-    EXPECT_TRUE(stat.empty() || stat.find(") Z ") != std::string::npos) << stat;
+    // Gone, ended and waiting for its new parent to reap it, or being reaped.
+    EXPECT_TRUE(stat.empty() || stat.find(") Z ") != std::string::npos ||
+                stat.find(") X ") != std::string::npos)
+        << stat;
 }
 
 // The editor ignores SIGXFSZ; both launchers hand their programs the default disposition, so a

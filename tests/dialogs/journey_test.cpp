@@ -109,7 +109,7 @@ TEST_F(Journey, NewStatesConnectionTransitionSaveAndOpenAgain) {
 
     QProcess cli;
     cli.start(testsupport::buildDir() + "/tarvel-cli", {"dump", QString::fromStdString(path)});
-    ASSERT_TRUE(cli.waitForFinished(10000));
+    ASSERT_TRUE(cli.waitForFinished(testsupport::processWaitMilliseconds));
     EXPECT_EQ(cli.exitCode(), 0);
     EXPECT_EQ(
         cli.readAllStandardOutput().toStdString(),
