@@ -440,6 +440,26 @@ std::vector<Rule> rules() {
 {"step":0,"event":"final","ic":"B","id":2,"state":0}
 )",
          0},
+        // -2 takes the lowest id of those that can take the message now: B2 starts in a state
+        // its listing does not have and takes nothing. An assumed predicate that no
+        // transition has changes nothing.
+        {"CodeMinusTwoTakesTheLowestIdThatCanTakeIt",
+         {{"proj.ini", twoTypes},
+          {"ic.dat", go},
+          {"a.in", block(0, 1, {"0:1.00 // go"}, {}, {"-2"}, {"2:0 // ping"})},
+          {"b.in", block(0, 1, {"2:1.00 // ping"})}},
+         "ic b1 4 b\r\nic b2 3 b\r\nstart b2 7\r\nic b3 6 b\r\nassume nothing false\r\n"
+         "send a go\r\nsend b2 ping\r\n",
+         R"({"step":6,"event":"fire","ic":"A","id":7,"from":0,"to":1,"message":"GO","degree":1}
+{"step":6,"event":"send","ic":"A","id":7,"message":"PING","to":-2,"receivers":[4],"degree":1,"parameter":""}
+{"step":6,"event":"fire","ic":"B1","id":4,"from":0,"to":1,"message":"PING","degree":1}
+{"step":7,"event":"ignore","ic":"B2","id":3,"message":"PING","state":7}
+{"step":0,"event":"final","ic":"B2","id":3,"state":7}
+{"step":0,"event":"final","ic":"B1","id":4,"state":1}
+{"step":0,"event":"final","ic":"B3","id":6,"state":0}
+{"step":0,"event":"final","ic":"A","id":7,"state":1}
+)",
+         0},
         {"BadListingIsAProjectError",
          {{"proj.ini", oneType}, {"ic.dat", go}, {"a.in", "0\t// current state\r\nx\r\n"}},
          "send a go\r\n",
