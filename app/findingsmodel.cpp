@@ -7,6 +7,22 @@
 
 #include "project/paths.h"
 
+namespace {
+
+// The name with its folder's name ("sub/door.gra"): tells two files of one name apart in a
+// narrow column, where a whole path would show only its start.
+std::string_view withFolder(std::string_view path) {
+    const std::string_view name = tarvel::fileNamePart(path);
+    std::string_view dir = path.substr(0, path.size() - name.size());
+    if (dir.empty()) {
+        return path;
+    }
+    dir.remove_suffix(1);  // the separator
+    return path.substr(dir.size() - tarvel::fileNamePart(dir).size());
+}
+
+}  // namespace
+
 void FindingsModel::setFindings(std::vector<tarvel::Finding> findings) {
     beginResetModel();
     rows = std::move(findings);
@@ -62,7 +78,7 @@ QVariant FindingsModel::data(const QModelIndex& index, int role) const {
                 const std::string_view part = tarvel::fileNamePart(f.file);
                 const bool shared =
                     std::find(sharedNames.begin(), sharedNames.end(), part) != sharedNames.end();
-                return QString::fromLatin1(shared ? std::string_view(f.file) : part);
+                return QString::fromLatin1(shared ? withFolder(f.file) : part);
             }
             case PlaceColumn:
                 return QString::fromLatin1(f.what);

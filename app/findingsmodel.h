@@ -28,6 +28,6 @@ public:
 private:
     std::vector<tarvel::Finding> rows;
     // File-name parts that more than one file of the rows has (door.gra and sub/door.gra):
-    // those rows show the whole path, so that the two files' findings are told apart.
+    // those rows show the folder too, so that the two files' findings are told apart.
     std::vector<std::string_view> sharedNames;
 };

@@ -128,6 +128,7 @@ void Paint_CanvasReadable(benchmark::State& s) {
     canvas->setDrawOptions(DrawOptions::readable());
     QImage image(canvas->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : s) {
+        canvas->invalidateDrawing();  // the drawing itself, not a copy of the kept picture
         canvas->viewport()->render(&image);
         benchmark::ClobberMemory();
     }

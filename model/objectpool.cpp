@@ -14,6 +14,23 @@
 #endif
 
 namespace tarvel {
+
+#ifdef TARVEL_POOL_OFF
+
+void* ObjectPool::allocate(std::size_t size) {
+    return ::operator new(size);
+}
+
+void ObjectPool::release(void* block, std::size_t) noexcept {
+    ::operator delete(block);  // unsized: clang has the sized form only with -fsized-deallocation
+}
+
+std::size_t ObjectPool::slabBytesInUse() {
+    return 0;
+}
+
+#else
+
 namespace {
 
 // Blocks are 8-byte aligned: the model's objects hold pointers, strings, vectors and 16-bit
@@ -143,9 +160,6 @@ void arm() {
 }  // namespace
 
 void* ObjectPool::allocate(std::size_t size) {
-#ifdef TARVEL_POOL_OFF
-    return ::operator new(size);
-#else
     if (size == 0 || size > largestBlock) {
         return ::operator new(size);
     }
@@ -172,16 +186,12 @@ void* ObjectPool::allocate(std::size_t size) {
     }
     --c.free.count;
     return block;
-#endif
 }
 
 void ObjectPool::release(void* block, std::size_t size) noexcept {
     if (!block) {
         return;
     }
-#ifdef TARVEL_POOL_OFF
-    ::operator delete(block);  // unsized: clang has the sized form only with -fsized-deallocation
-#else
     if (size == 0 || size > largestBlock) {
         ::operator delete(block);
         return;
@@ -201,11 +211,12 @@ void ObjectPool::release(void* block, std::size_t size) noexcept {
             // No room to record the batch: the thread keeps it.
         }
     }
-#endif
 }
 
 std::size_t ObjectPool::slabBytesInUse() {
     return slabCount.load(std::memory_order_relaxed) * slabBytes;
 }
+
+#endif
 
 }  // namespace tarvel

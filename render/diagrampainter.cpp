@@ -121,12 +121,6 @@ std::vector<std::string> DiagramPainter::labelLines(const Connection& connection
 QRect DiagramPainter::stateBounds(const State& s) const {
     const QRect circle(s.x - State::radius, s.y - State::radius, 2 * State::radius + 1,
                        2 * State::radius + 1);
-    if (options.smooth) {
-        // The number is centred on the circle and may be wider than it.
-        QRect centred = numberBox;
-        centred.moveCenter(QPoint(s.x, s.y));
-        return circle.united(centred.adjusted(-1, -1, 1, 1));
-    }
     return circle.united(numberBox.translated(s.x - labelOffset, s.y - labelOffset));
 }
 

@@ -67,7 +67,7 @@ TEST(ChecksDock, ShowsBothPartsInOrderAndRefreshesEachOnItsOwn) {
     EXPECT_EQ(counts.notes, 2);
 }
 
-TEST(ChecksDock, FilesOfOneNameShowTheirWholePath) {
+TEST(ChecksDock, FilesOfOneNameShowTheirFolder) {
     ChecksDock dock;
     using tarvel::Severity;
     // The same note in two diagrams named door.gra: two places, told apart by their paths.
@@ -80,8 +80,14 @@ TEST(ChecksDock, FilesOfOneNameShowTheirWholePath) {
     for (int r = 0; r < rows->rowCount(); ++r) {
         files.push_back(rows->index(r, 2).data().toString());
     }
-    EXPECT_EQ(files, (std::vector<QString>{"lamp.gra", "./door.gra", "./sub/door.gra"}));
+    EXPECT_EQ(files, (std::vector<QString>{"lamp.gra", "./door.gra", "sub/door.gra"}));
+    // The edited diagram goes by its whole path; its folder is what tells it apart.
+    dock.setDiagramFindings("/home/d/sub/door.gra",
+                            {finding(Severity::Note, "D301", "/home/d/sub/door.gra", 1, -1)});
+    EXPECT_EQ(rows->index(0, 2).data().toString(), QStringLiteral("sub/door.gra"));
+    EXPECT_EQ(rows->index(1, 2).data().toString(), QStringLiteral("./door.gra"));
     // Alone in the list again, the file shows by its name.
+    dock.setDiagramFindings("./lamp.gra", {});
     dock.setProjectFindings({finding(Severity::Note, "P301", "./sub/door.gra", -1, 0)});
     EXPECT_EQ(rows->index(0, 2).data().toString(), QStringLiteral("door.gra"));
 }

@@ -134,6 +134,33 @@ TEST_F(Simulate, ProgramWithDirectoryIsFoundFromTheCallerAndRunsInItsDirectory) 
     EXPECT_EQ(std::filesystem::current_path(), before);
 }
 
+// No ic\aic: the reference IC manager beside the editor runs in its place, in ic with the same
+// command line, so it reads the project there and the message file from there.
+TEST_F(Simulate, AMissingAicInADirectoryRunsTheReferenceThere) {
+    writeFile("tvl.ini", "[Simulation]\r\nIC_Manager=ic\\aic\r\nMessage_File=m.in\r\n");
+    writeFile("ic/proj.ini", "[Files]\r\nFile_List= a.gra\r\n");
+    writeFile("ic/ic.dat", "$MESSAGE\r\nGO/0\r\n%\r\n");
+    writeFile("ic/a.in", "");
+    writeFile("ic/m.in", "send a go\r\n");
+    ASSERT_FALSE(exists("ic/aic"));
+    EXPECT_EQ(simulate(), 1);
+    EXPECT_TRUE(prompts.records.empty());
+    EXPECT_EQ(browsers, 1);
+    EXPECT_EQ(shown, "1  A(1)  ignores GO in state 0\n0  A(1)  final state 0 of A\n");
+    EXPECT_TRUE(exists("ic/_end"));
+    EXPECT_FALSE(exists("ic/aic"));
+}
+
+// The reference stands in only for a setting that is the missing program alone.
+TEST_F(Simulate, AMissingAicWithArgumentsIsNotReplaced) {
+    writeFile("tvl.ini", "[Simulation]\r\nIC_Manager=.\\aic --json\r\n");
+    EXPECT_EQ(simulate(), 0);
+    EXPECT_EQ(browsers, 0);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_TRUE(boxes()[0].starts_with("Error|Error execute the command!\nCould not start .\\aic "))
+        << boxes()[0];
+}
+
 // The settings are stored texts (Latin-1): the program and its arguments reach the system as
 // UTF-8 names.
 TEST_F(Simulate, SettingsOutsideAsciiNameTheFilesOfThisSystem) {

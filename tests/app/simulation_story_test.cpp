@@ -145,3 +145,25 @@ TEST_F(SimulationStory, OpenRunShowsTheDockOrOnlyTheBrowser) {
     EXPECT_EQ(browsers, 1);
     EXPECT_EQ(events->count(), 3);
 }
+
+// An aic that exists is run as named, also when the reference lies beside the editor; its
+// output of another make, with no line in the grammar, opens only the text browser.
+TEST_F(SimulationStory, AnICManagerOfAnotherMakeShowsOnlyTheBrowser) {
+    projecttest::writeScript("aic", "echo \"IC manager 2.1: $1\" > \"$2\"\ntouch _end\n");
+    int browsers = 0;
+    std::string shown;
+    {
+        tarvel::ScopedModalHook hook([&](QDialog& d) {
+            ++browsers;
+            if (auto* text = d.findChild<TextPieceView*>()) {
+                shown = text->toPlainText().toStdString();
+            }
+        });
+        button("StateS")->trigger();
+    }
+    EXPECT_TRUE(prompts.records.empty());
+    EXPECT_EQ(browsers, 1);
+    EXPECT_EQ(shown, "IC manager 2.1: ./msg.in\n");
+    EXPECT_FALSE(view->runDock->isVisible());
+    EXPECT_FALSE(view->findChild<QLabel*>("coverage")->isVisible());
+}
