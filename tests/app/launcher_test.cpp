@@ -109,3 +109,35 @@ TEST(Launcher, AStartedGroupIsStoppedWholeAlsoWhenItIgnoresTermination) {
                 stat.find(") X ") != std::string::npos)
         << stat;
 }
+
+// The editor ignores SIGXFSZ; both launchers hand their programs the default disposition, so a
+// code generator or IC manager past a file-size limit ends as it would when run by hand.
+TEST(Launcher, StartedProgramsGetTheFileSizeSignalAtItsDefault) {
+    struct IgnoredAsInTheEditor {
+        IgnoredAsInTheEditor() : old(::signal(SIGXFSZ, SIG_IGN)) {}
+        ~IgnoredAsInTheEditor() { ::signal(SIGXFSZ, old); }
+        void (*old)(int);
+    } ignored;
+    const struct {
+        const char* name;
+        bool (*start)(const std::string& dir);
+    } launchers[] = {
+        {"startCommand (compile)",
+         [](const std::string& d) { return tarvel::startCommand("./icm", d, d); }},
+        {"startCommandGroup (simulate)",
+         [](const std::string& d) { return tarvel::startCommandGroup("./icm", d, d) > 0; }},
+    };
+    for (const auto& launcher : launchers) {
+        SCOPED_TRACE(launcher.name);
+        TempWorkDir dir;
+        writeScript(dir.file("icm"),
+                    "grep SigIgn /proc/$$/status > ignored.tmp\n"
+                    "mv ignored.tmp ignored\n");
+        ASSERT_TRUE(launcher.start(dir.path()));
+        ASSERT_TRUE(waitForFile(dir.file("ignored")));
+        const unsigned long long mask =
+            std::stoull(readFile(dir.file("ignored")).substr(7), nullptr, 16);
+        EXPECT_EQ((mask >> (SIGXFSZ - 1)) & 1, 0u);
+        EXPECT_EQ((mask >> (SIGPIPE - 1)) & 1, 0u);
+    }
+}
