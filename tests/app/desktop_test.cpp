@@ -48,7 +48,7 @@ struct ProgramRun {
 ProgramRun runProgram(const QString& name, const QStringList& args) {
     QProcess p;
     p.start(testsupport::buildDir() + "/" + name, args);
-    EXPECT_TRUE(p.waitForFinished(testsupport::processWaitMilliseconds)) << name.toStdString();
+    EXPECT_TRUE(p.waitForFinished(testsupport::waitMilliseconds)) << name.toStdString();
     return {p.exitCode(), p.readAllStandardOutput().toStdString(),
             p.readAllStandardError().toStdString()};
 }
