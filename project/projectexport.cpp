@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -106,6 +109,13 @@ public:
     void collectAndNumber(IctModel& model, const std::string& file);
     std::string icDat(const std::vector<std::string>& words) const;
 
+    // The disagreements found, in the order met; the caller shows them (collecting may run on
+    // a thread that must not show a box).
+    struct Report {
+        const char* caption;
+        std::string text;
+    };
+    std::vector<Report> found;
     std::size_t reports = 0;
     std::vector<const ICObject*> messages;
     std::vector<const ICObject*> actions;
@@ -145,11 +155,9 @@ void ProjectSets::addAction(ICObject& item, const std::string& file) {
     }
     if (firstWord(actions[it->second]->otherInfo) != firstWord(item.otherInfo)) {
         ++reports;
-        tarvel::prompts().message(
-            "Error!",
-            "Different file name of action:" + tarvel::latin1ToUtf8(item.name) + " in:\n  " +
-                tarvel::latin1ToUtf8(file) + "\n",
-            tarvel::Icon::Error);
+        found.push_back(
+            {"Error!", "Different file name of action:" + tarvel::latin1ToUtf8(item.name) +
+                           " in:\n  " + tarvel::latin1ToUtf8(file) + "\n"});
     }
 }
 
@@ -165,10 +173,8 @@ void ProjectSets::addIC(const ICObject& item, const std::string& file) {
     const ICObject& first = *ics[it->second];
     if (first.name != item.name) {
         ++reports;
-        tarvel::prompts().message("Error!",
-                                  "Inconsistent IC_ID:" + ::number(first.id) + " in:\n  " +
-                                      tarvel::latin1ToUtf8(file) + "\n",
-                                  tarvel::Icon::Error);
+        found.push_back({"Error!", "Inconsistent IC_ID:" + ::number(first.id) + " in:\n  " +
+                                       tarvel::latin1ToUtf8(file) + "\n"});
     }
 }
 
@@ -255,6 +261,79 @@ std::string ProjectSets::icDat(const std::vector<std::string>& words) const {
 struct ListingFailure {
     const char* caption = "Error";
     std::string text;
+};
+
+// Numbers the project's diagrams on a thread of its own while the caller loads the next ones,
+// so that the numbering adds nothing to the time of the loads. A diagram's items are numbered
+// after all of the earlier diagrams' (the numbers of one pass in project order). The loads stay
+// on the caller's thread: the model's object pool keeps freed blocks on the freeing thread's
+// lists. The thread only reads the models and sets the numbers of their items, and allocates
+// little (the sets' indexes), so it does not slow the loads down.
+class NumberingPipeline {
+public:
+    NumberingPipeline() {
+        try {
+            thread = std::thread(&NumberingPipeline::numberAll, this);
+        } catch (const std::system_error&) {
+            // No thread: finish() numbers them all.
+        }
+    }
+    ~NumberingPipeline() { finish(); }
+
+    // The next diagram of the project, loaded; it must stay loaded until finish() returns.
+    void add(IctModel& model, const std::string& formed) {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            entries.push_back({&model, formed});
+        }
+        changed.notify_one();
+    }
+
+    // Waits until every diagram added is numbered; sets is then complete.
+    void finish() {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            if (finished) {
+                return;
+            }
+            finished = true;
+        }
+        changed.notify_one();
+        if (thread.joinable()) {
+            thread.join();
+        } else {
+            numberAll();
+        }
+    }
+
+    ProjectSets sets;
+
+private:
+    struct Entry {
+        IctModel* model;
+        std::string formed;
+    };
+
+    void numberAll() {
+        for (std::size_t k = 0;; ++k) {
+            const Entry* entry = nullptr;
+            {
+                std::unique_lock<std::mutex> hold(lock);
+                changed.wait(hold, [&] { return k < entries.size() || finished; });
+                if (k == entries.size()) {
+                    return;
+                }
+                entry = &entries[k];
+            }
+            sets.collectAndNumber(*entry->model, entry->formed);
+        }
+    }
+
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<Entry> entries;  // grows at the end only: an entry stays where it is
+    bool finished = false;
+    std::thread thread;
 };
 
 // Writes every diagram's listing on worker threads (a listing depends on its diagram alone,
@@ -359,8 +438,14 @@ std::string listingKey(const IctModel& model) {
 
 ProjectDiagrams loadProjectDiagrams(const std::string& icManagerDir) {
     ProjectDiagrams project;
+    loadProjectDiagrams(icManagerDir, project, {});
+    return project;
+}
+
+void loadProjectDiagrams(const std::string& icManagerDir, ProjectDiagrams& project,
+                         const std::function<void(IctModel&, const std::string&)>& onLoaded) {
     if (!readFileList(projectFilePath(icManagerDir), project.words, project.unreadable)) {
-        return project;
+        return;
     }
     for (std::size_t w = 0; w < project.words.size(); ++w) {
         // The reports name each diagram as formed; the model opens it as a path of this system.
@@ -371,17 +456,25 @@ ProjectDiagrams loadProjectDiagrams(const std::string& icManagerDir) {
             project.loaded.push_back(std::move(model));
             project.formed.push_back(std::move(name));
             project.wordOf.push_back(w);
+            if (onLoaded) {
+                onLoaded(*project.loaded.back(), project.formed.back());
+            }
         } else {
             project.notLoaded.push_back(std::move(name));
             project.loadErrors.push_back(model->loadError());
         }
     }
-    return project;
 }
 
 ExportSummary exportProjectIn(const std::string& icManagerDir) {
     ExportSummary summary;
-    ProjectDiagrams project = loadProjectDiagrams(icManagerDir);
+    ProjectDiagrams project;
+    // Declared after the diagrams: its threads end before the diagrams they read are freed.
+    NumberingPipeline pipeline;
+    loadProjectDiagrams(
+        icManagerDir, project,
+        [&pipeline](IctModel& model, const std::string& formed) { pipeline.add(model, formed); });
+    pipeline.finish();
     if (!project.unreadable.empty()) {
         return stopped(project.unreadable);
     }
@@ -392,9 +485,9 @@ ExportSummary exportProjectIn(const std::string& icManagerDir) {
     summary.notLoaded = std::move(project.notLoaded);
     summary.loaded = loaded.size();
 
-    ProjectSets sets;
-    for (std::size_t i = 0; i < loaded.size(); ++i) {
-        sets.collectAndNumber(*loaded[i], formed[i]);
+    const ProjectSets& sets = pipeline.sets;
+    for (const ProjectSets::Report& report : sets.found) {
+        tarvel::prompts().message(report.caption, report.text, tarvel::Icon::Error);
     }
     summary.reports = sets.reports;
     if (sets.messages.size() > maxNumbered || sets.actions.size() > maxNumbered) {
