@@ -342,8 +342,11 @@ private:
 // would one after the other. A listing whose name is its own diagram's file is never written.
 // Answers the failures in the order of the diagrams, for the caller to report on its own thread;
 // formed holds the diagrams' names as formed, for the "Error!" texts.
+// release(i) is called on the caller's thread, in diagram order, as soon as the i-th listing is
+// done with; the caller frees the diagram there, while the other listings are still written.
 std::vector<ListingFailure> writeListings(const std::vector<std::unique_ptr<IctModel>>& loaded,
-                                          const std::vector<std::string>& formed) {
+                                          const std::vector<std::string>& formed,
+                                          const std::function<void(std::size_t)>& release) {
     std::vector<ListingFailure> errors(loaded.size());
     std::vector<std::vector<std::size_t>> jobs;
     std::unordered_map<std::string, std::size_t> jobOf;
@@ -360,25 +363,47 @@ std::vector<ListingFailure> writeListings(const std::vector<std::unique_ptr<IctM
         }
         jobs[it->second].push_back(i);
     }
+    // done[i]: the i-th listing is written (or was never to be); guarded by lock.
+    std::vector<char> done(loaded.size(), 0);
+    std::mutex lock;
+    std::condition_variable written;
+    for (std::size_t i = 0; i < loaded.size(); ++i) {
+        done[i] = errors[i].text.empty() ? 0 : 1;
+    }
     std::atomic<std::size_t> next{0};
     auto work = [&] {
         for (std::size_t j = next++; j < jobs.size(); j = next++) {
             for (std::size_t i : jobs[j]) {
                 loaded[i]->tryExportTransitions(errors[i].text);
+                {
+                    std::lock_guard<std::mutex> hold(lock);
+                    done[i] = 1;
+                }
+                written.notify_one();
             }
         }
     };
     const std::size_t workers = std::min<std::size_t>(
         {std::max(1u, std::thread::hardware_concurrency()), maxWorkers, jobs.size()});
     std::vector<std::thread> helpers;
-    for (std::size_t k = 1; k < workers; ++k) {
+    for (std::size_t k = 0; k < workers; ++k) {
         try {
             helpers.emplace_back(work);
         } catch (const std::system_error&) {
             break;  // fewer helpers; this thread does the rest
         }
     }
-    work();
+    if (helpers.empty()) {
+        work();
+    }
+    // Freeing the diagrams costs about as much as writing the listings: it overlaps with them.
+    for (std::size_t i = 0; i < loaded.size(); ++i) {
+        {
+            std::unique_lock<std::mutex> hold(lock);
+            written.wait(hold, [&] { return done[i] != 0; });
+        }
+        release(i);
+    }
     for (std::thread& helper : helpers) {
         helper.join();
     }
@@ -513,7 +538,10 @@ ExportSummary exportProjectIn(const std::string& icManagerDir) {
     } else {
         summary.icDatWritten = true;
     }
-    for (const ListingFailure& failure : writeListings(loaded, formed)) {
+    // The sets point into the diagrams: they are done with once ic.dat is written.
+    std::vector<std::unique_ptr<IctModel>>& owned = project.loaded;
+    for (const ListingFailure& failure :
+         writeListings(loaded, formed, [&owned](std::size_t i) { owned[i].reset(); })) {
         if (!failure.text.empty()) {
             // A missing listing would otherwise pass for a written one.
             ++summary.reports;
