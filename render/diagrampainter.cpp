@@ -121,6 +121,12 @@ std::vector<std::string> DiagramPainter::labelLines(const Connection& connection
 QRect DiagramPainter::stateBounds(const State& s) const {
     const QRect circle(s.x - State::radius, s.y - State::radius, 2 * State::radius + 1,
                        2 * State::radius + 1);
+    if (options.smooth) {
+        // Centred numbers may be wider than the disc ("-32768"); they are drawn unclipped.
+        const QRect centred(s.x - numberBox.width() / 2 - 1, s.y - numberBox.height() / 2 - 1,
+                            numberBox.width() + 2, numberBox.height() + 2);
+        return circle.united(centred);
+    }
     return circle.united(numberBox.translated(s.x - labelOffset, s.y - labelOffset));
 }
 
@@ -269,7 +275,7 @@ void DiagramPainter::drawState(QPainter& painter, const State& s, const QRect& e
                        2 * State::radius);
     painter.drawEllipse(circle);
     if (options.smooth) {
-        painter.drawText(circle, Qt::AlignCenter, QString::number(s.stateId));
+        painter.drawText(circle, Qt::AlignCenter | Qt::TextDontClip, QString::number(s.stateId));
     } else {
         painter.drawText(QPoint(s.x - labelOffset, s.y - labelOffset + ascent),
                          QString::number(s.stateId));

@@ -7,6 +7,7 @@
 #include <QTreeView>
 
 #include "app/checksdock.h"
+#include "support/testsupport.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ TEST(ChecksDock, DoubleClickHandsOnTheFinding) {
     ChecksDock dock;
     dock.resize(600, 200);
     dock.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dock));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dock, testsupport::waitMilliseconds));
     dock.setDiagramFindings("door.gra",
                             {finding(tarvel::Severity::Warning, "D202", "door.gra", -1, 4),
                              finding(tarvel::Severity::Warning, "D201", "door.gra", 1, -1)});

@@ -475,12 +475,12 @@ TEST(NoLostDiagramProgram, TheEditorIgnoresTheFileSizeSignal) {
     QProcess editor;
     editor.setWorkingDirectory(work.path());
     editor.start(testsupport::buildDir() + "/tarvel", {});
-    ASSERT_TRUE(editor.waitForStarted(testsupport::processWaitMilliseconds));
+    ASSERT_TRUE(editor.waitForStarted(testsupport::waitMilliseconds));
     const std::string status = "/proc/" + std::to_string(editor.processId()) + "/status";
     bool ignored = false;
     QElapsedTimer timer;
     timer.start();
-    while (!ignored && timer.elapsed() < testsupport::processWaitMilliseconds) {
+    while (!ignored && timer.elapsed() < testsupport::waitMilliseconds) {
         std::ifstream in(status);
         std::string line;
         while (std::getline(in, line)) {
@@ -494,7 +494,7 @@ TEST(NoLostDiagramProgram, TheEditorIgnoresTheFileSizeSignal) {
         }
     }
     editor.kill();
-    editor.waitForFinished(testsupport::processWaitMilliseconds);
+    editor.waitForFinished(testsupport::waitMilliseconds);
     EXPECT_TRUE(ignored);
 }
 

@@ -10,7 +10,7 @@ namespace projecttest {
 bool waitForFile(const std::string& path) {
     QElapsedTimer timer;
     timer.start();
-    while (!exists(path) && timer.elapsed() < testsupport::processWaitMilliseconds) {
+    while (!exists(path) && timer.elapsed() < testsupport::waitMilliseconds) {
         QTest::qWait(20);
     }
     return exists(path);

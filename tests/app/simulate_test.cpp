@@ -282,7 +282,7 @@ TEST_F(Simulate, CancelStopsTheICManagerAndTheNextRunShowsItsOwnOutput) {
     EXPECT_EQ(simulate([&] {
                   // Cancel once the manager and its child run.
                   started = QTest::qWaitFor([] { return exists("sleeper") && exists("manager"); },
-                                            testsupport::processWaitMilliseconds) &&
+                                            testsupport::waitMilliseconds) &&
                             running("manager") && running("sleeper");
                   QProgressDialog* p = progressWindow();
                   ASSERT_NE(p, nullptr);
@@ -305,8 +305,8 @@ TEST_F(Simulate, TheMainWindowGoingAwayStopsAWaitingRun) {
     auto* main = new QWidget;
     window.widget = main;
     QTimer::singleShot(100, [&] {
-        EXPECT_TRUE(QTest::qWaitFor([] { return exists("manager"); },
-                                    testsupport::processWaitMilliseconds));
+        EXPECT_TRUE(
+            QTest::qWaitFor([] { return exists("manager"); }, testsupport::waitMilliseconds));
         delete main;
     });
     EXPECT_EQ(runSimulateCommand(window), 0);

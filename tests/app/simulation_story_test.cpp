@@ -94,7 +94,7 @@ TEST_F(SimulationStory, ExportThenSimulateWithTheReferenceICManager) {
     EXPECT_EQ(view->canvas->runOverlay().highlightedConnection, 0);
     EXPECT_EQ(view->canvas->runOverlay().highlightedStates.size(), 2u);
     view->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get(), testsupport::waitMilliseconds));
     for (int i = 0; i < 4; ++i) {
         QTest::keyClick(view.get(), Qt::Key_F10);
     }

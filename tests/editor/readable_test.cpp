@@ -207,6 +207,21 @@ TEST_F(Readable, SmoothDrawingCentresTheNumberAndBlendsTheRim) {
     EXPECT_GT(shades, 20);
 }
 
+// A number wider than its disc is drawn whole, centred: ink reaches past the rim on both sides
+// (clipped to the disc, "-32768" showed as "276").
+TEST_F(Readable, SmoothDrawingShowsANumberWiderThanItsDiscWhole) {
+    QFont wide = canvas->font();
+    wide.setPixelSize(20);
+    canvas->setFont(wide);
+    addState(-32768, 200, 100);
+    only(&DrawOptions::smooth);
+    const QImage image = render();
+    const QRect leftOfDisc(150, 90, 34, 20);
+    const QRect rightOfDisc(216, 90, 34, 20);
+    EXPECT_GT(notPaper(image, leftOfDisc, paper()), 10);
+    EXPECT_GT(notPaper(image, rightOfDisc, paper()), 10);
+}
+
 TEST_F(Readable, SmoothLinesAndMarkersKeepTheirColourAtTheWholeZoomFactors) {
     State* a = addState(1, 60, 100);
     State* b = addState(2, 260, 100);

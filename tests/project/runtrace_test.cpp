@@ -89,6 +89,11 @@ INSTANTIATE_TEST_SUITE_P(
         TraceLine{"DegreeNotInTwoDecimals", "4  DOOR(3)  0 -> 1  on OPEN 1.0  transition 1",
                   RunLineKind::Text, "DOOR", 3},
         TraceLine{"FinalOfTwoWords", "0  A(1)  final state 0 of A B", RunLineKind::Text, "A", 1},
+        // aic's own JSON form is no line of the text grammar either.
+        TraceLine{
+            "JsonEvent",
+            R"({"step":4,"event":"fire","ic":"DOOR","id":3,"from":0,"to":1,"message":"OPEN","degree":1})",
+            RunLineKind::Text, "", 0},
         TraceLine{"NeverOfAnotherForm", "never  mind  the rest", RunLineKind::Text, "", 0},
         TraceLine{"NameWithABlank", "4  MY DOOR(3)  ignores OPEN in state 0", RunLineKind::Text, "",
                   0},

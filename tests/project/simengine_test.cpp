@@ -355,10 +355,11 @@ std::vector<Rule> rules() {
 )",
          0},
         // An $IC_ID entry that names no type is no instance and its id is not in use; a later
-        // word of a type name already taken is left out, its listing never looked for.
+        // entry of an id already given is passed over; a later word of a type name already
+        // taken is left out, its listing never looked for.
         {"IcDatEntriesOfNoTypeAndRepeatedTypeNames",
          {{"proj.ini", "[Files]\r\nFile_List= a.gra b.gra sub\\A.old.gra\r\n"},
-          {"ic.dat", icDat({"GO/0"}, {"OTHER/20", "B/4"})},
+          {"ic.dat", icDat({"GO/0"}, {"OTHER/20", "B/4", "A/4"})},
           {"a.in", ""},
           {"b.in", block(0, 1, {"0:1.00 // go"})}},
          "ic x 9 b\r\nsend x go\r\n",
