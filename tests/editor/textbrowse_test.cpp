@@ -20,6 +20,7 @@
 #include "editor/textpieces.h"
 #include "editor/textpieceview.h"
 #include "platform/modal.h"
+#include "support/testsupport.h"
 
 namespace {
 
@@ -156,7 +157,7 @@ TEST(TextBrowseDialog, ShowsTheFirstScreenAtOnceAndReadsTheRestWhileItIsOpen) {
         first = text->pieces().size();
         readingAtFirst = browse.reading();
         // The rest comes in while the dialog's event loop runs.
-        QTRY_VERIFY_WITH_TIMEOUT(!browse.reading(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!browse.reading(), testsupport::waitMilliseconds);
         shown = text->toPlainText();
         d.findChild<QPushButton*>("Ok")->click();
     });
