@@ -61,7 +61,8 @@ void ChecksController::diagramChanged(const DiagramChange& change) {
 
 void ChecksController::checkDiagram() {
     const IctModel& model = *canvas.getModel();
-    panel->setDiagramFindings(tarvel::checkDiagram(model, model.getFileName(), types));
+    panel->setDiagramFindings(model.getFileName(),
+                              tarvel::checkDiagram(model, model.getFileName(), types));
     showCounts();
 }
 

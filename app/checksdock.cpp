@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QTreeView>
+#include <algorithm>
 
 #include "app/findingsmodel.h"
 
@@ -32,7 +33,9 @@ ChecksDock::ChecksDock(QWidget* parent) : QDockWidget(QStringLiteral("Checks"), 
     });
 }
 
-void ChecksDock::setDiagramFindings(std::vector<tarvel::Finding> findings) {
+void ChecksDock::setDiagramFindings(const std::string& file,
+                                    std::vector<tarvel::Finding> findings) {
+    editedFile = file;
     diagramPart = std::move(findings);
     refill();
 }
@@ -46,6 +49,8 @@ void ChecksDock::refill() {
     std::vector<tarvel::Finding> all = diagramPart;
     all.insert(all.end(), projectPart.begin(), projectPart.end());
     tarvel::sortFindings(all);
+    std::stable_partition(all.begin(), all.end(),
+                          [&](const tarvel::Finding& f) { return f.file == editedFile; });
     model->setFindings(std::move(all));
 }
 

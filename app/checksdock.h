@@ -1,7 +1,8 @@
 #pragma once
 // The "Checks" dock: the design checks' findings of the edited diagram, refreshed after every
 // edit, with those of the rest of the project, refreshed when asked (the dock opening, Save,
-// Export). Double-clicking a finding (or Enter on it) asks the window to show its place.
+// Export). The edited diagram's come first, as that is what the designer is working on.
+// Double-clicking a finding (or Enter on it) asks the window to show its place.
 
 #include <QDockWidget>
 #include <string>
@@ -17,8 +18,9 @@ class ChecksDock : public QDockWidget {
 public:
     explicit ChecksDock(QWidget* parent = nullptr);
 
-    // The edited diagram's own findings.
-    void setDiagramFindings(std::vector<tarvel::Finding> findings);
+    // The edited diagram's own findings; file is its name as the findings give it. Its
+    // findings, also the project's ones in it, are listed first.
+    void setDiagramFindings(const std::string& file, std::vector<tarvel::Finding> findings);
     // The project's findings, without the edited diagram's own.
     void setProjectFindings(std::vector<tarvel::Finding> findings);
 
@@ -36,6 +38,7 @@ signals:
 private:
     void refill();
 
+    std::string editedFile;
     std::vector<tarvel::Finding> diagramPart;
     std::vector<tarvel::Finding> projectPart;
     FindingsModel* model = nullptr;

@@ -4,6 +4,7 @@
 // the cost of the rows shown, not of one widget per row.
 
 #include <QAbstractTableModel>
+#include <string_view>
 #include <vector>
 
 #include "project/designchecks.h"
@@ -26,4 +27,7 @@ public:
 
 private:
     std::vector<tarvel::Finding> rows;
+    // File-name parts that more than one file of the rows has (door.gra and sub/door.gra):
+    // those rows show the folder too, so that the two files' findings are told apart.
+    std::vector<std::string_view> sharedNames;
 };

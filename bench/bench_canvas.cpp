@@ -2,8 +2,14 @@
 //
 //   Paint:    the canvas painting 10,000 states and 10,000 connections into an image, against a
 //             bare QPainter loop drawing the same ellipses, texts, lines and markers into the
-//             same image. Goal: within 1.1x. A repaint of a small exposed rectangle shows what
-//             the clipping saves.
+//             same image. Goal: within 1.1x, both when the canvas copies the picture it keeps
+//             and when it draws the picture again. A repaint of a small exposed rectangle shows
+//             what the clipping saves.
+//   Picture:  over 32,767 states at the same zoom and viewport, each goal 2x: a rubber-band
+//             move, against the band's two segments drawn alone on a blank picture; a drag
+//             step of a state with four connections, against the same drag over a diagram of
+//             only that state and its neighbours; a 60 x 60 exposure, against the same over
+//             an empty diagram.
 //   Start-up: this program started again as a child that builds the main window and exits at
 //             its first painted canvas, against a child with a minimal QMainWindow showing one
 //             label of text (which sets up fonts too). Goal: within 1.5x.
@@ -122,6 +128,7 @@ void Paint_CanvasReadable(benchmark::State& s) {
     canvas->setDrawOptions(DrawOptions::readable());
     QImage image(canvas->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : s) {
+        canvas->invalidateDrawing();  // the drawing itself, not a copy of the kept picture
         canvas->viewport()->render(&image);
         benchmark::ClobberMemory();
     }
@@ -358,6 +365,23 @@ void Drag_NeighboursOnly(benchmark::State& s) {
 }
 BENCHMARK(Drag_Canvas)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Drag_NeighboursOnly)->Unit(benchmark::kMicrosecond);
+
+// What an edit costs over 32,767 states, shown at once: the last state removed and added
+// again through the document (the index follows each change; the picture is drawn again
+// where the state was).
+void Edit_RemoveAndAddState(benchmark::State& s) {
+    WorkView* canvas = canvasWith(Diagram::Big);
+    DiagramDocument& doc = canvas->document();
+    const Point at = bigAt(bigCount - 1);
+    for (auto _ : s) {
+        doc.removeState(static_cast<int16_t>(canvas->getModel()->states.size() - 1));
+        QApplication::processEvents();
+        doc.addState(bigCount - 1, at);
+        QApplication::processEvents();
+    }
+    shown = Diagram::Grid;  // its connections are gone: made again by the next case
+}
+BENCHMARK(Edit_RemoveAndAddState)->Unit(benchmark::kMillisecond);
 
 // A 60 x 60 pixel exposure over 32,767 states, and over an empty diagram.
 void smallExposure(benchmark::State& s, Diagram d) {

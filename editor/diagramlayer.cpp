@@ -219,10 +219,12 @@ void DiagramLayer::paint(QPainter& target, const QRegion& exposed, const IctMode
         index.rebuild(model, drawing());
         indexed = true;
     }
-    const QRegion due = invalid & exposed;
-    if (!due.isEmpty()) {
-        redraw(due, drawing());
-        invalid -= due;
+    if (!invalid.isEmpty()) {
+        const QRegion due = invalid & exposed;
+        if (!due.isEmpty()) {
+            redraw(due, drawing());
+            invalid -= due;
+        }
     }
     // One copy per rectangle of the region: cheaper than one clipped copy of its box.
     const qreal ratio = drawnFor.devicePixelRatio;

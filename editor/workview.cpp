@@ -286,7 +286,9 @@ DrawColours WorkView::drawColours() const {
 }
 
 DiagramPainter WorkView::diagramPainter() const {
-    return DiagramPainter(doc.model(), options, drawColours(), viewport()->font());
+    DiagramPainter painter(doc.model(), options, drawColours(), viewport()->font());
+    painter.setSmallestLabel(smallestLabelPixels);
+    return painter;
 }
 
 DiagramPainter WorkView::picturePainter() const {
@@ -479,8 +481,8 @@ QRegion WorkView::segmentPixels(Point a, Point b) const {
     // only as wide as the segment there, so that moving the band shows again little more than
     // the band itself. The bands neither overlap nor share a top, so the region is made at
     // once instead of by one union per band.
-    constexpr int rowsPerBand = 32;
-    constexpr double pad = 3;  // what a 1-pixel pen and the rounding may reach
+    constexpr int rowsPerBand = 32;  // fewer bands cost more copying, more cost more regions
+    constexpr double pad = 3;        // what a 1-pixel pen and the rounding may reach
     const double s = scale();
     const double ax = (a.x - xOffset) * s, ay = (a.y - yOffset) * s;
     const double bx = (b.x - xOffset) * s, by = (b.y - yOffset) * s;

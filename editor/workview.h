@@ -5,6 +5,10 @@
 // repaints from the change the document reports. The connection being drawn lives here, never
 // in the model.
 //
+// The drawn diagram is kept between paints (DiagramLayer), so that a paint costs the pixels it
+// shows rather than the whole diagram; what goes over the diagram (a dragged state, the run's
+// and the checks' marks, the connection being drawn) is drawn over it and never kept.
+//
 // Two coordinate spaces: pixels of the viewport and diagram units. A pixel p is the diagram
 // point trunc(p / zoom) + offset; a diagram point d is painted at (d - offset) * t / 1500 with
 // t = trunc(zoom * 1500).
@@ -101,6 +105,8 @@ public:
     static constexpr int scrollMax = 10000;
     static constexpr int scrollSingleStep = 100;
     static constexpr int scrollPageStep = 1000;
+    // Transition labels smaller than this on the screen are left out (zoom in to read them).
+    static constexpr double smallestLabelPixels = 5;
 
     // Colours of the plain drawing.
     static inline const QColor stateColour = DiagramPainter::plainState;

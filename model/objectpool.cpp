@@ -1,7 +1,9 @@
 #include "model/objectpool.h"
 
 #include <atomic>
+#include <mutex>
 #include <new>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TARVEL_POOL_OFF 1
@@ -12,6 +14,23 @@
 #endif
 
 namespace tarvel {
+
+#ifdef TARVEL_POOL_OFF
+
+void* ObjectPool::allocate(std::size_t size) {
+    return ::operator new(size);
+}
+
+void ObjectPool::release(void* block, std::size_t) noexcept {
+    ::operator delete(block);  // unsized: clang has the sized form only with -fsized-deallocation
+}
+
+std::size_t ObjectPool::slabBytesInUse() {
+    return 0;
+}
+
+#else
+
 namespace {
 
 // Blocks are 8-byte aligned: the model's objects hold pointers, strings, vectors and 16-bit
@@ -19,24 +38,47 @@ namespace {
 constexpr std::size_t granule = 8;
 constexpr std::size_t classes = ObjectPool::largestBlock / granule;
 constexpr std::size_t slabBytes = std::size_t{256} << 10;
+// After this many frees of a size a thread hands its free blocks of that size to the depot as
+// one batch, where a thread that has none left takes a whole batch again.
+constexpr std::size_t batch = 1024;
 
 struct FreeBlock {
     FreeBlock* next;
 };
 
-// One size of block on one thread: its free list and the unused rest of its newest slab.
-// Each thread has its own, so taking and giving back a block needs no lock; a block freed on
-// another thread than the one that took it simply joins that other thread's list.
+// A chain of free blocks of one size, with its ends, so that it moves in one step.
+struct Batch {
+    FreeBlock* first = nullptr;
+    FreeBlock* last = nullptr;
+    std::size_t count = 0;
+};
+
+// One size of block on one thread: its free blocks and the unused rest of its newest slab.
+// Taking and giving back a block needs no lock.
 struct SizeClass {
-    FreeBlock* free;
+    Batch free;
+    std::size_t freed;  // blocks given back since the free ones last went to the depot
     char* rest;
     char* restEnd;
 };
 thread_local SizeClass local[classes];
 
+// Free blocks that no thread holds: given up by threads with a full batch (a thread that frees
+// what others made) and by threads that end, so that memory freed on one thread serves the
+// next diagram whichever thread reads it.
+struct Depot {
+    std::mutex lock;
+    std::vector<Batch> batches[classes];
+};
+Depot& depot() {
+    static Depot* d = new Depot;  // never destroyed: objects may be freed during exit
+    return *d;
+}
+
 // Every slab ever made, linked through its first word: they stay reachable (for the leak
 // checker too) whatever becomes of the thread that made them.
 std::atomic<void*> slabs{nullptr};
+std::atomic<std::size_t> slabCount{0};
 
 char* newSlab() {
     char* slab = static_cast<char*>(::operator new(slabBytes));
@@ -45,6 +87,7 @@ char* newSlab() {
         *reinterpret_cast<void**>(slab) = head;
     } while (!slabs.compare_exchange_weak(head, slab, std::memory_order_release,
                                           std::memory_order_relaxed));
+    slabCount.fetch_add(1, std::memory_order_relaxed);
     return slab;
 }
 
@@ -52,49 +95,128 @@ std::size_t classOf(std::size_t size) {
     return (size + granule - 1) / granule - 1;
 }
 
+// Hands the thread's free blocks of a size to the depot.
+void toDepot(std::size_t index, SizeClass& c) {
+    if (!c.free.first) {
+        return;
+    }
+    Depot& d = depot();
+    std::lock_guard<std::mutex> hold(d.lock);
+    d.batches[index].push_back(c.free);
+    c.free = Batch{};
+}
+
+// Takes a batch from the depot when the thread has no free block of the size left.
+bool fromDepot(std::size_t index, SizeClass& c) {
+    Depot& d = depot();
+    std::lock_guard<std::mutex> hold(d.lock);
+    std::vector<Batch>& batches = d.batches[index];
+    if (batches.empty()) {
+        return false;
+    }
+    c.free = batches.back();
+    batches.pop_back();
+    return true;
+}
+
+void push(SizeClass& c, FreeBlock* block) {
+    block->next = c.free.first;
+    c.free.first = block;
+    if (!c.free.last) {
+        c.free.last = block;
+    }
+    ++c.free.count;
+}
+
+// Hands what a thread holds to the depot when the thread ends.
+struct ThreadEnd {
+    bool armed = false;
+    ~ThreadEnd() {
+        for (std::size_t index = 0; index < classes; ++index) {
+            SizeClass& c = local[index];
+            const std::size_t blockBytes = (index + 1) * granule;
+            while (c.rest && c.rest + blockBytes <= c.restEnd) {
+                push(c, reinterpret_cast<FreeBlock*>(c.rest));
+                c.rest += blockBytes;
+            }
+            c.rest = c.restEnd = nullptr;
+            try {
+                toDepot(index, c);
+            } catch (...) {
+                // No room to record them: the blocks stay unused in their slab.
+            }
+        }
+    }
+};
+thread_local ThreadEnd threadEnd;
+
+// Makes sure the thread hands its blocks on when it ends.
+void arm() {
+    if (!threadEnd.armed) {
+        threadEnd.armed = true;
+    }
+}
+
 }  // namespace
 
 void* ObjectPool::allocate(std::size_t size) {
-#ifdef TARVEL_POOL_OFF
-    return ::operator new(size);
-#else
     if (size == 0 || size > largestBlock) {
         return ::operator new(size);
     }
     const std::size_t index = classOf(size);
     SizeClass& c = local[index];
-    if (FreeBlock* block = c.free) {
-        c.free = block->next;
-        return block;
+    if (!c.free.first) {
+        arm();
+        if (!fromDepot(index, c)) {
+            const std::size_t blockBytes = (index + 1) * granule;
+            if (!c.rest || c.rest + blockBytes > c.restEnd) {
+                char* slab = newSlab();
+                c.rest = slab + granule;  // after the link word, keeping blocks aligned
+                c.restEnd = slab + slabBytes;
+            }
+            void* block = c.rest;
+            c.rest += blockBytes;
+            return block;
+        }
     }
-    const std::size_t blockBytes = (index + 1) * granule;
-    if (!c.rest || c.rest + blockBytes > c.restEnd) {
-        char* slab = newSlab();
-        c.rest = slab + granule;  // after the link word, keeping blocks aligned
-        c.restEnd = slab + slabBytes;
+    FreeBlock* block = c.free.first;
+    c.free.first = block->next;
+    if (!c.free.first) {
+        c.free.last = nullptr;
     }
-    void* block = c.rest;
-    c.rest += blockBytes;
+    --c.free.count;
     return block;
-#endif
 }
 
 void ObjectPool::release(void* block, std::size_t size) noexcept {
     if (!block) {
         return;
     }
-#ifdef TARVEL_POOL_OFF
-    ::operator delete(block);  // unsized: clang has the sized form only with -fsized-deallocation
-#else
     if (size == 0 || size > largestBlock) {
         ::operator delete(block);
         return;
     }
-    SizeClass& c = local[classOf(size)];
-    auto* freed = static_cast<FreeBlock*>(block);
-    freed->next = c.free;
-    c.free = freed;
-#endif
+    const std::size_t index = classOf(size);
+    SizeClass& c = local[index];
+    push(c, static_cast<FreeBlock*>(block));
+    // A thread that frees far more than it takes (what others made) hands its blocks on; the
+    // count of frees since the last hand-over keeps a thread that takes and frees in turn
+    // from moving one batch to and fro.
+    if (++c.freed >= batch) {
+        arm();
+        c.freed = 0;
+        try {
+            toDepot(index, c);
+        } catch (...) {
+            // No room to record the batch: the thread keeps it.
+        }
+    }
 }
+
+std::size_t ObjectPool::slabBytesInUse() {
+    return slabCount.load(std::memory_order_relaxed) * slabBytes;
+}
+
+#endif
 
 }  // namespace tarvel

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
 
@@ -14,6 +13,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <system_error>
 #include <thread>
 
 #include "project/paths.h"
@@ -71,6 +71,16 @@ bool groupRunning(pid_t group) {
     return false;
 }
 
+// The editor ignores SIGXFSZ (a save past a file-size limit fails instead of killing it) and
+// Qt ignores SIGPIPE; a started program gets the default dispositions back.
+sigset_t defaultSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGXFSZ);
+    sigaddset(&set, SIGPIPE);
+    return set;
+}
+
 }  // namespace
 
 std::vector<std::string> splitCommandLine(std::string_view line) {
@@ -116,25 +126,13 @@ std::string resolveProgram(std::string_view program, const std::string& runDir,
     return toLocal(QStandardPaths::findExecutable(fromLocal(path)));
 }
 
-bool startCommand(std::string_view commandLine, const std::string& runDir,
-                  const std::string& callerDir) {
-    std::vector<std::string> words = splitCommandLine(commandLine);
-    if (words.empty()) {
-        return false;
-    }
-    const std::string program = resolveProgram(words.front(), runDir, callerDir);
-    if (program.empty()) {
-        return false;
-    }
-    QStringList arguments;
-    for (std::size_t i = 1; i < words.size(); ++i) {
-        arguments << fromLocal(localPath(words[i]));
-    }
-    return QProcess::startDetached(fromLocal(program), arguments, fromLocal(runDir));
-}
+namespace {
 
-long startCommandGroup(std::string_view commandLine, const std::string& runDir,
-                       const std::string& callerDir) {
+// Spawns the command line's program in runDir with the default dispositions of SIGXFSZ and
+// SIGPIPE; own: a process group of its own (its leader), or else a session of its own, as a
+// detached program has. Its process id, or 0 when it could not be started.
+pid_t spawnCommand(std::string_view commandLine, const std::string& runDir,
+                   const std::string& callerDir, bool ownGroup) {
     std::vector<std::string> words = splitCommandLine(commandLine);
     if (words.empty()) {
         return 0;
@@ -158,20 +156,49 @@ long startCommandGroup(std::string_view commandLine, const std::string& runDir,
     ::posix_spawn_file_actions_init(&actions);
     ::posix_spawnattr_init(&attributes);
     ::posix_spawn_file_actions_addchdir_np(&actions, runDir.c_str());
-    ::posix_spawnattr_setpgroup(&attributes, 0);  // a group of its own, led by the program
-    // The editor ignores SIGXFSZ; the program gets the default dispositions back.
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGXFSZ);
-    sigaddset(&defaults, SIGPIPE);
+    const sigset_t defaults = defaultSignals();
     ::posix_spawnattr_setsigdefault(&attributes, &defaults);
-    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
+    short flags = POSIX_SPAWN_SETSIGDEF;
+    if (ownGroup) {
+        ::posix_spawnattr_setpgroup(&attributes, 0);
+        flags |= POSIX_SPAWN_SETPGROUP;
+    } else {
+        flags |= POSIX_SPAWN_SETSID;
+    }
+    ::posix_spawnattr_setflags(&attributes, flags);
     pid_t pid = 0;
     const int result =
         ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
     ::posix_spawn_file_actions_destroy(&actions);
     ::posix_spawnattr_destroy(&attributes);
     return result == 0 ? pid : 0;
+}
+
+}  // namespace
+
+bool startCommand(std::string_view commandLine, const std::string& runDir,
+                  const std::string& callerDir) {
+    const pid_t pid = spawnCommand(commandLine, runDir, callerDir, false);
+    if (pid == 0) {
+        return false;
+    }
+    // Nobody waits for a detached program: a thread of its own reaps it when it ends, so that it
+    // leaves no zombie behind.
+    try {
+        std::thread([pid] {
+            int status = 0;
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread to spare: the program runs all the same and is reaped when the editor ends.
+    }
+    return true;
+}
+
+long startCommandGroup(std::string_view commandLine, const std::string& runDir,
+                       const std::string& callerDir) {
+    return spawnCommand(commandLine, runDir, callerDir, true);
 }
 
 bool commandGroupRunning(long pid) {
@@ -195,8 +222,11 @@ void stopCommandGroup(long pid, int graceMilliseconds) {
         }
         if (std::chrono::steady_clock::now() >= deadline) {
             ::kill(-leader, SIGKILL);
-            // Killed processes take a moment to end; wait for that, within bounds.
-            for (int i = 0; i < 100 && groupRunning(leader); ++i) {
+            // Killed processes end as soon as they are scheduled, which on a busy machine may
+            // take well over a second; a member still running could write into the next run.
+            // The bound only matters for one stuck in the kernel, which nothing can end.
+            const auto killDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (groupRunning(leader) && std::chrono::steady_clock::now() < killDeadline) {
                 leaderReaped = leaderReaped || reaped(leader);
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }

@@ -20,8 +20,9 @@ std::string resolveProgram(std::string_view program, const std::string& runDir,
                            const std::string& callerDir);
 
 // Starts the command line detached in runDir (the program as resolveProgram finds it, the other
-// words as its arguments, each with '\' read as '/'). False when the line is empty or the
-// program cannot be found or started.
+// words as its arguments, each with '\' read as '/'), in a session of its own and with the
+// signals the editor ignores at their defaults. False when the line is empty or the program
+// cannot be found or started.
 bool startCommand(std::string_view commandLine, const std::string& runDir,
                   const std::string& callerDir);
 

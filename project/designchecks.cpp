@@ -806,6 +806,7 @@ std::vector<Finding> checkProject(const std::string& icManagerDir, const IctMode
         std::string path;  // canonical
     };
     std::unordered_map<std::string, Owner> listingOwner;
+    std::unordered_map<std::string, std::string> typeOwner;  // type name -> its first file
     std::size_t nextLoaded = 0;
     std::size_t nextFailed = 0;
     for (std::size_t w = 0; w < project.words.size(); ++w) {
@@ -868,6 +869,22 @@ std::vector<Finding> checkProject(const std::string& icManagerDir, const IctMode
                                ", so the export writes one over the other. Rename one of the "
                                "files.";
             continue;
+        }
+
+        // The IC manager makes one type of a name, the first word's; a later diagram of the
+        // same type name (door.gra and sub/door.gra) is exported but never simulated.
+        const std::string type = diagramName(project.words[w]);
+        auto [typeFirst, firstOfType] = typeOwner.try_emplace(type, file);
+        if (!firstOfType) {
+            Finding& f = findings.emplace_back();
+            f.severity = Severity::Warning;
+            f.code = "P203";
+            f.file = file;
+            f.what = "diagram";
+            f.text = "The IC type name " + type + " of this diagram is also that of " +
+                     typeFirst->second +
+                     ", listed before it, so the IC manager leaves this diagram out of the "
+                     "simulation. Rename one of the files.";
         }
         diagrams.push_back({file, model, isEdited});
     }

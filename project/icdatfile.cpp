@@ -1,5 +1,6 @@
 #include "project/icdatfile.h"
 
+#include "project/paths.h"
 #include "project/simtext.h"
 #include "project/textfile.h"
 
@@ -72,7 +73,9 @@ bool IcDatFile::parse(std::string_view text, std::string& error) {
                 error = where + "the threshold \"" + std::string(rest) + "\" is not a number";
                 return false;
             }
-            thresholds.emplace(std::string(name), value);
+            // Type names are matched without regard to case, as $IC_ID names are: a line
+            // written by hand in the review dialog as "door/0.8" is DOOR's.
+            thresholds.emplace(upperAscii(name), value);
             continue;
         }
         std::string_view numberText = rest.substr(0, rest.find('/'));
@@ -113,7 +116,7 @@ bool IcDatFile::parse(std::string_view text, std::string& error) {
 }
 
 double IcDatFile::thresholdOf(const std::string& type) const {
-    if (auto it = thresholds.find(type); it != thresholds.end()) {
+    if (auto it = thresholds.find(upperAscii(type)); it != thresholds.end()) {
         return it->second;
     }
     if (auto it = thresholds.find("DEFAULT"); it != thresholds.end()) {

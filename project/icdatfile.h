@@ -25,12 +25,12 @@ struct IcDatFile {
     std::map<int, std::string> messages;       // $MESSAGE: number -> name
     std::map<int, IcDatAction> actions;        // $ACTION: number -> name and file
     std::vector<IcDatIc> ics;                  // $IC_ID after UNKNOWN/0, first line of each id
-    std::map<std::string, double> thresholds;  // $THRESHOLD: type (or DEFAULT) -> value
+    std::map<std::string, double> thresholds;  // $THRESHOLD: TYPE (or DEFAULT) upper-cased -> value
 
     // False with error saying which line is wrong ("line N: ...").
     bool parse(std::string_view text, std::string& error);
 
-    // The threshold of a type: its own line, else DEFAULT, else 0.6.
+    // The threshold of a type: its own line, else DEFAULT, else 0.6 (names in any case).
     double thresholdOf(const std::string& type) const;
 };
 

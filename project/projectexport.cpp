@@ -310,22 +310,45 @@ std::vector<ListingFailure> writeListings(const std::vector<std::unique_ptr<IctM
 
 namespace {
 
-// A settings file that cannot be read stops the export: its defaults are not the user's
-// settings, and an ic.dat of the wrong project would replace a good one.
+void showUnreadable(const std::string& error) {
+    tarvel::prompts().message("Error", error, tarvel::Icon::Error);
+}
+
+// A settings file that cannot be read stops the export: an ic.dat of the wrong project would
+// replace a good one.
 ExportSummary stopped(const std::string& error) {
     ExportSummary summary;
     summary.reports = 1;
-    tarvel::prompts().message("Error", error, tarvel::Icon::Error);
+    showUnreadable(error);
     return summary;
 }
 
 }  // namespace
 
-ExportSummary exportProjectFiles() {
-    SimulationSettings settings;
+bool readSettingsOrStop(SimulationSettings& settings) {
     std::string error;
     if (!readSimulationSettings(settings, error)) {
-        return stopped(error);
+        showUnreadable(error);
+        return false;
+    }
+    return true;
+}
+
+bool readProjectListOrStop(const std::string& icManagerDir, std::vector<std::string>& words) {
+    std::string error;
+    if (!readFileList(projectFilePath(icManagerDir), words, error)) {
+        showUnreadable(error);
+        return false;
+    }
+    return true;
+}
+
+ExportSummary exportProjectFiles() {
+    SimulationSettings settings;
+    if (!readSettingsOrStop(settings)) {
+        ExportSummary summary;
+        summary.reports = 1;
+        return summary;
     }
     return exportProjectIn(icManagerDirectory(settings));
 }

@@ -13,6 +13,7 @@
 
 #include "model/ictmodel.h"
 #include "model/limits.h"
+#include "project/projectsettings.h"
 
 struct ExportSummary {
     std::size_t listed = 0;     // words of the project list
@@ -44,6 +45,12 @@ std::string listingKey(const IctModel& model);
 // Messages and actions are numbered by 16-bit positions; a project with more of either is
 // refused before anything is written.
 inline constexpr std::size_t maxNumberedItems = tarvel::max16;
+
+// A settings file that is there but cannot be read stops a command: its defaults are not the
+// user's settings. These read tvl.ini and the project list of an IC manager directory as the
+// export does; false after an "Error" box "Cannot read the file X: <reason>.".
+bool readSettingsOrStop(SimulationSettings& settings);
+bool readProjectListOrStop(const std::string& icManagerDir, std::vector<std::string>& words);
 
 // Exports the project of the settings file in the working directory.
 ExportSummary exportProjectFiles();

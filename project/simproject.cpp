@@ -117,7 +117,11 @@ bool SimProject::load(const std::string& dir, std::string& error) {
     for (const auto& [number, name] : icDat.messages) {
         internMessage(number, name);
     }
-    for (const std::string& word : readFileList(projectFilePath(dir))) {
+    std::vector<std::string> words;
+    if (!readFileList(projectFilePath(dir), words, error)) {
+        return false;  // taken as empty, it would run no type of the user's project
+    }
+    for (const std::string& word : words) {
         if (!addType(dir, word, icDat, error)) {
             return false;
         }

@@ -2,6 +2,7 @@
 
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPolygonF>
 #include <QVarLengthArray>
@@ -59,7 +60,8 @@ DiagramPainter::DiagramPainter(const IctModel& model, const DrawOptions& options
     states = plainState;
     starts = plainStart;
     ends = plainEnd;
-    // On the light default palette the plain colours stay exactly.
+    // On the light default palette the plain colours stay exactly. The background the diagram
+    // is drawn on decides, not the window's frame: contrast is what the eye gets on the canvas.
     if (options.darkPaletteColours && luminance(colours.background) < 0.5) {
         states = readableOn(states, colours.background);
         starts = readableOn(starts, colours.background);
@@ -68,6 +70,7 @@ DiagramPainter::DiagramPainter(const IctModel& model, const DrawOptions& options
     const QFontMetrics fm(font);
     numberBox = QRect(0, 0, fm.horizontalAdvance(QStringLiteral("-32768")) + 1, fm.height() + 1);
     ascent = fm.ascent();
+    fontPixels = QFontInfo(font).pixelSize();
 }
 
 double DiagramPainter::contrast(const QColor& a, const QColor& b) {
@@ -119,10 +122,10 @@ QRect DiagramPainter::stateBounds(const State& s) const {
     const QRect circle(s.x - State::radius, s.y - State::radius, 2 * State::radius + 1,
                        2 * State::radius + 1);
     if (options.smooth) {
-        // The number is centred on the circle and may be wider than it.
-        QRect centred = numberBox;
-        centred.moveCenter(QPoint(s.x, s.y));
-        return circle.united(centred.adjusted(-1, -1, 1, 1));
+        // Centred numbers may be wider than the disc ("-32768"); they are drawn unclipped.
+        const QRect centred(s.x - numberBox.width() / 2 - 1, s.y - numberBox.height() / 2 - 1,
+                            numberBox.width() + 2, numberBox.height() + 2);
+        return circle.united(centred);
     }
     return circle.united(numberBox.translated(s.x - labelOffset, s.y - labelOffset));
 }
@@ -152,10 +155,22 @@ QRect DiagramPainter::labelRect(const Connection& connection,
     const int height = fm.lineSpacing() * static_cast<int>(lines.size());
     const Point a = p[best - 1], b = p[best];
     const int midX = (a.x + b.x) / 2, midY = (a.y + b.y) / 2;
-    if (std::abs(a.x - b.x) >= std::abs(a.y - b.y)) {
-        return QRect(midX - width / 2, midY - labelGap - height, width + 1, height);  // above
+    const bool above = std::abs(a.x - b.x) >= std::abs(a.y - b.y);
+    QRect r = above ? QRect(midX - width / 2, midY - labelGap - height, width + 1, height)
+                    : QRect(midX + labelGap, midY - height / 2, width + 1, height);  // right
+    // Beside a short segment the text would run over the discs at its ends; a radius further
+    // from the line clears discs that sit on it.
+    for (const State* s : {connection.fromState, connection.toState}) {
+        if (!s) {
+            continue;  // a damaged file's connection
+        }
+        const QRect disc(s->x - State::radius, s->y - State::radius, 2 * State::radius + 1,
+                         2 * State::radius + 1);
+        if (r.intersects(disc)) {
+            return r.translated(above ? 0 : State::radius, above ? -State::radius : 0);
+        }
     }
-    return QRect(midX + labelGap, midY - height / 2, width + 1, height);  // to the right
+    return r;
 }
 
 int DiagramPainter::connectionReach() const {
@@ -196,6 +211,13 @@ void DiagramPainter::drawAll(QPainter& painter, Each each) const {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, options.smooth);
     painter.setRenderHint(QPainter::TextAntialiasing, options.smooth);
+    if (options.smooth) {
+        // Antialiased, a one-pixel line on a pixel's edge smears over two pixels at half the
+        // colour: black lines turn grey and the markers pale. Half a device pixel puts the
+        // lines of whole units on pixel centres at the whole zoom factors.
+        const double half = 0.5 / painter.device()->devicePixelRatio();
+        painter.setTransform(painter.transform() * QTransform::fromTranslate(half, half));
+    }
     painter.setFont(font);
     each();
     painter.restore();
@@ -253,7 +275,7 @@ void DiagramPainter::drawState(QPainter& painter, const State& s, const QRect& e
                        2 * State::radius);
     painter.drawEllipse(circle);
     if (options.smooth) {
-        painter.drawText(circle, Qt::AlignCenter, QString::number(s.stateId));
+        painter.drawText(circle, Qt::AlignCenter | Qt::TextDontClip, QString::number(s.stateId));
     } else {
         painter.drawText(QPoint(s.x - labelOffset, s.y - labelOffset + ascent),
                          QString::number(s.stateId));
@@ -315,6 +337,9 @@ void DiagramPainter::drawArrowhead(QPainter& painter, const Connection& connecti
 }
 
 void DiagramPainter::drawLabel(QPainter& painter, const Connection& connection) const {
+    if (fontPixels * painter.transform().m11() < smallestLabel) {
+        return;
+    }
     const std::vector<std::string> lines = labelLines(connection);
     const QRect box = labelRect(connection, lines);
     if (box.isEmpty()) {

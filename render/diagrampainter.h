@@ -57,6 +57,11 @@ public:
     static QColor readableOn(const QColor& colour, const QColor& background);
     // WCAG contrast ratio of two colours (1 to 21).
     static double contrast(const QColor& a, const QColor& b);
+    // Transition labels whose font would come out smaller than this many pixels on the
+    // painter's device are left out: they cannot be read and only speckle the lines. The
+    // canvas sets it, where zooming in shows them; pictures keep every label.
+    void setSmallestLabel(double pixels) { smallestLabel = pixels; }
+
     // A copy of the font sized in pixels, so that it keeps its size in diagram units on any
     // device (a PDF page counts many more dots per inch than a screen).
     static QFont pictureFont(const QFont& font);
@@ -85,4 +90,6 @@ private:
     QColor states, starts, ends;
     QRect numberBox;  // box of "-32768" at the number's corner
     int ascent = 0;
+    int fontPixels = 0;  // the font's height at scale 1
+    double smallestLabel = 0;
 };

@@ -61,7 +61,14 @@ int runCheck(const std::vector<std::string>& args) {
         }
     }
 
-    const std::string icManagerDir = icManagerDirectory(readSimulationSettings());
+    // Settings that cannot be read would check another project than the user's.
+    SimulationSettings settings;
+    std::vector<std::string> words;
+    if (!readSettingsOrStop(settings) ||
+        !readProjectListOrStop(icManagerDirectory(settings), words)) {
+        return 1;
+    }
+    const std::string icManagerDir = icManagerDirectory(settings);
     std::vector<Finding> findings;
     if (file.empty()) {
         findings = checkProject(icManagerDir, nullptr);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "project/paths.h"
+#include "project/projectexport.h"
 #include "project/projectsettings.h"
 #include "project/simulation.h"
 #include "tools/clicommand.h"
@@ -24,7 +25,13 @@ int runSimulate(const std::vector<std::string>& args) {
             stderr);
         return usageStatus;
     }
-    const SimulationSettings settings = readSimulationSettings();
+    // Settings that cannot be read would run another project than the user's.
+    SimulationSettings settings;
+    std::vector<std::string> words;
+    if (!readSettingsOrStop(settings) ||
+        !readProjectListOrStop(icManagerDirectory(settings), words)) {
+        return sim::runFailed;
+    }
     const std::string messageFile = next < args.size() ? args[next] : settings.messageFile;
     // As simulate starts the IC manager: in the IC manager directory, the message file taken
     // from there.

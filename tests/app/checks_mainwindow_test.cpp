@@ -1,7 +1,7 @@
 // The design checks in the main window, as a user meets them: Project > Check opens the Checks
 // dock and the status bar's checks label; every edit refreshes the diagram's part, mouse moves
-// do not; Save refreshes the project's part; a double-click marks the place on the canvas
-// without changing the diagram.
+// do not; Save and Export refresh the project's part; a double-click marks the place on the
+// canvas without changing the diagram.
 #include <gtest/gtest.h>
 #include <QDockWidget>
 #include <QLabel>
@@ -91,6 +91,22 @@ TEST_F(ChecksMainWindow, CheckOpensTheDockWithTheDiagramAndTheProject) {
     EXPECT_EQ(status(), "Status Bar: Ready  ");  // the Part's text field keeps its own texts
 }
 
+TEST_F(ChecksMainWindow, TheEditedDiagramsFindingsComeFirst) {
+    menuItem("checkCB")->trigger();
+    EXPECT_EQ(shown(), (std::vector<std::string>{
+                           "door.gra D301 state 2",
+                           "door.gra P301 connection 1 -> 2, transition 1, input message 1",
+                           "lamp.gra D301 state 2",
+                       }));
+    // The lamp in the editor: its findings lead, though door.gra sorts before it.
+    ASSERT_EQ(view->openPath(cwd.file("lamp.gra")), 1);
+    EXPECT_EQ(shown(), (std::vector<std::string>{
+                           "lamp.gra D301 state 2",
+                           "door.gra D301 state 2",
+                           "door.gra P301 connection 1 -> 2, transition 1, input message 1",
+                       }));
+}
+
 TEST_F(ChecksMainWindow, EveryEditRefreshesTheDiagramsPartButNoMouseMove) {
     menuItem("checkCB")->trigger();
     QSignalSpy refreshed(dock().view()->model(), &QAbstractItemModel::modelReset);
@@ -142,6 +158,18 @@ TEST_F(ChecksMainWindow, SaveRefreshesTheProjectsPart) {
     EXPECT_TRUE(shows("door.gra P201 connection 1 -> 2, transition 1, output message 1"));
     EXPECT_TRUE(shows("lamp.gra P301 connection 1 -> 2, transition 1, input message 1"));
     EXPECT_EQ(label().text(), QStringLiteral("Checks: 0 errors, 1 warning"));
+}
+
+TEST_F(ChecksMainWindow, ExportRefreshesTheProjectsPart) {
+    menuItem("checkCB")->trigger();
+    ASSERT_FALSE(shows("door.gra P201 connection 1 -> 2, transition 1, output message 1"));
+    // The lamp changes on disk and takes dark now; the export reads it as it is.
+    projecttest::saveDiagram("lamp.gra", {{{{"dark", "1.00 "}}, {}, {}, {}}});
+    EXPECT_TRUE(shows("lamp.gra D301 state 2"));  // what the dock had, until the export
+    ASSERT_NE(button("Xin"), nullptr);
+    button("Xin")->trigger();
+    EXPECT_TRUE(shows("door.gra P201 connection 1 -> 2, transition 1, output message 1"));
+    EXPECT_TRUE(shows("lamp.gra P301 connection 1 -> 2, transition 1, input message 1"));
 }
 
 TEST_F(ChecksMainWindow, TheProjectDialogRefreshesTheProjectsPart) {

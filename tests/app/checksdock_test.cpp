@@ -7,6 +7,7 @@
 #include <QTreeView>
 
 #include "app/checksdock.h"
+#include "support/testsupport.h"
 
 namespace {
 
@@ -29,37 +30,75 @@ TEST(ChecksDock, ShowsBothPartsInOrderAndRefreshesEachOnItsOwn) {
                                     QAbstractItemModelTester::FailureReportingMode::Fatal);
     using tarvel::Severity;
     dock.setProjectFindings({finding(Severity::Warning, "P201", "door.gra", -1, 3),
-                             finding(Severity::Note, "P301", "a.gra", -1, 0)});
-    dock.setDiagramFindings({finding(Severity::Error, "D101", "door.gra", 2, -1)});
-    std::vector<std::string> codes;
-    for (const tarvel::Finding& f : dock.findings()) {
-        codes.push_back(f.code);
-    }
-    EXPECT_EQ(codes, (std::vector<std::string>{"P301", "D101", "P201"}));
+                             finding(Severity::Note, "P301", "a.gra", -1, 0),
+                             finding(Severity::Note, "P301", "z.gra", -1, 0)});
+    dock.setDiagramFindings("door.gra", {finding(Severity::Error, "D101", "door.gra", 2, -1)});
+    auto codes = [&] {
+        std::vector<std::string> out;
+        for (const tarvel::Finding& f : dock.findings()) {
+            out.push_back(f.code + " " + f.file);
+        }
+        return out;
+    };
+    // The edited diagram first, with the project's findings in it, then the other files.
+    EXPECT_EQ(codes(), (std::vector<std::string>{"D101 door.gra", "P201 door.gra", "P301 a.gra",
+                                                 "P301 z.gra"}));
     QAbstractItemModel* rows = dock.view()->model();
-    ASSERT_EQ(rows->rowCount(), 3);
-    EXPECT_EQ(rows->index(1, 0).data().toString(), QStringLiteral("error"));
-    EXPECT_EQ(rows->index(1, 1).data().toString(), QStringLiteral("D101"));
-    EXPECT_EQ(rows->index(1, 2).data().toString(), QStringLiteral("door.gra"));
-    EXPECT_EQ(rows->index(1, 3).data().toString(), QStringLiteral("state 2"));
-    EXPECT_EQ(rows->index(1, 4).data().toString(), QStringLiteral("text of D101"));
+    ASSERT_EQ(rows->rowCount(), 4);
+    EXPECT_EQ(rows->index(0, 0).data().toString(), QStringLiteral("error"));
+    EXPECT_EQ(rows->index(0, 1).data().toString(), QStringLiteral("D101"));
+    EXPECT_EQ(rows->index(0, 2).data().toString(), QStringLiteral("door.gra"));
+    EXPECT_EQ(rows->index(0, 3).data().toString(), QStringLiteral("state 2"));
+    EXPECT_EQ(rows->index(0, 4).data().toString(), QStringLiteral("text of D101"));
     EXPECT_EQ(rows->headerData(4, Qt::Horizontal).toString(), QStringLiteral("Finding"));
 
-    // An edit refreshes the diagram's part; the project's stays as it was.
-    dock.setDiagramFindings({});
-    ASSERT_EQ(rows->rowCount(), 2);
+    // An edit refreshes the diagram's part; the project's stays as it was, and the edited
+    // diagram's project findings stay first also when it has none of its own.
+    dock.setDiagramFindings("door.gra", {});
+    EXPECT_EQ(codes(), (std::vector<std::string>{"P201 door.gra", "P301 a.gra", "P301 z.gra"}));
+    // Another diagram in the editor moves its findings to the top.
+    dock.setDiagramFindings("z.gra", {});
+    EXPECT_EQ(codes(), (std::vector<std::string>{"P301 z.gra", "P301 a.gra", "P201 door.gra"}));
+    dock.setDiagramFindings("door.gra", {});
+    ASSERT_EQ(rows->rowCount(), 3);
     const tarvel::FindingCounts counts = dock.counts();
     EXPECT_EQ(counts.errors, 0);
     EXPECT_EQ(counts.warnings, 1);
-    EXPECT_EQ(counts.notes, 1);
+    EXPECT_EQ(counts.notes, 2);
+}
+
+TEST(ChecksDock, FilesOfOneNameShowTheirFolder) {
+    ChecksDock dock;
+    using tarvel::Severity;
+    // The same note in two diagrams named door.gra: two places, told apart by their paths.
+    dock.setProjectFindings({finding(Severity::Note, "P301", "./door.gra", -1, 0),
+                             finding(Severity::Note, "P301", "./sub/door.gra", -1, 0),
+                             finding(Severity::Note, "D301", "./lamp.gra", 1, -1)});
+    dock.setDiagramFindings("./lamp.gra", {});
+    QAbstractItemModel* rows = dock.view()->model();
+    std::vector<QString> files;
+    for (int r = 0; r < rows->rowCount(); ++r) {
+        files.push_back(rows->index(r, 2).data().toString());
+    }
+    EXPECT_EQ(files, (std::vector<QString>{"lamp.gra", "./door.gra", "sub/door.gra"}));
+    // The edited diagram goes by its whole path; its folder is what tells it apart.
+    dock.setDiagramFindings("/home/d/sub/door.gra",
+                            {finding(Severity::Note, "D301", "/home/d/sub/door.gra", 1, -1)});
+    EXPECT_EQ(rows->index(0, 2).data().toString(), QStringLiteral("sub/door.gra"));
+    EXPECT_EQ(rows->index(1, 2).data().toString(), QStringLiteral("./door.gra"));
+    // Alone in the list again, the file shows by its name.
+    dock.setDiagramFindings("./lamp.gra", {});
+    dock.setProjectFindings({finding(Severity::Note, "P301", "./sub/door.gra", -1, 0)});
+    EXPECT_EQ(rows->index(0, 2).data().toString(), QStringLiteral("door.gra"));
 }
 
 TEST(ChecksDock, DoubleClickHandsOnTheFinding) {
     ChecksDock dock;
     dock.resize(600, 200);
     dock.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dock));
-    dock.setDiagramFindings({finding(tarvel::Severity::Warning, "D202", "door.gra", -1, 4),
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dock, testsupport::waitMilliseconds));
+    dock.setDiagramFindings("door.gra",
+                            {finding(tarvel::Severity::Warning, "D202", "door.gra", -1, 4),
                              finding(tarvel::Severity::Warning, "D201", "door.gra", 1, -1)});
     QSignalSpy activated(&dock, &ChecksDock::findingActivated);
     QTreeView* view = dock.view();

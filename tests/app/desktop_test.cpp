@@ -5,10 +5,12 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QProcess>
+#include <QSettings>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -46,7 +48,7 @@ struct ProgramRun {
 ProgramRun runProgram(const QString& name, const QStringList& args) {
     QProcess p;
     p.start(testsupport::buildDir() + "/" + name, args);
-    EXPECT_TRUE(p.waitForFinished(30000)) << name.toStdString();
+    EXPECT_TRUE(p.waitForFinished(testsupport::waitMilliseconds)) << name.toStdString();
     return {p.exitCode(), p.readAllStandardOutput().toStdString(),
             p.readAllStandardError().toStdString()};
 }
@@ -98,6 +100,88 @@ TEST(StartOptions, AFileThatCannotBeReachedIsSaid) {
         runProgram("tarvel", {"-platform", "offscreen", dir.filePath("no/such/dir/door.gra")});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("cannot open the directory"), std::string::npos) << run.err;
+}
+
+// The real program, started as a file manager would start it, opens the named file: it works
+// in the file's directory and records the file under Recent Files, which only an open of an
+// existing file in a window built from the resource file does. Both are read from outside the
+// process, so the program needs no hook; the in-process test below checks the rest of the open.
+// The program is also run from copies laid out as an install and as a lone binary, each
+// finding its resource file in another place, and once without it, which it says.
+TEST(StartOptions, TheProgramStartedWithADiagramOpensIt) {
+    const QString built = testsupport::buildDir();
+    const struct {
+        const char* name;
+        const char* program;       // under the layout's root; empty: the built one
+        const char* resourceFile;  // under the root; null: none
+    } layouts[] = {
+        {"built: beside the program", "", ""},
+        {"installed: in ../share/tarvel", "bin/tarvel", "share/tarvel/ictype.vrf"},
+        {"a lone program: in the file's directory", "bin/tarvel", "project/ictype.vrf"},
+        {"a lone program without it", "bin/tarvel", nullptr},
+    };
+    for (const auto& layout : layouts) {
+        QTemporaryDir dir, config;
+        ASSERT_TRUE(QDir(dir.path()).mkpath("project"));
+        const std::string file = dir.filePath("project/door.gra").toStdString();
+        writeDiagram(file, 3);
+        QString program = built + "/tarvel";
+        if (*layout.program) {
+            program = dir.filePath(layout.program);
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(program).path()));
+            ASSERT_TRUE(QFile::copy(built + "/tarvel", program));
+        }
+        if (layout.resourceFile && *layout.resourceFile) {
+            const QString vrf = dir.filePath(layout.resourceFile);
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(vrf).path()));
+            ASSERT_TRUE(QFile::copy(built + "/ictype.vrf", vrf));
+        }
+
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", config.path());
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(dir.path());
+        p.start(program, {"project/door.gra"});  // relative to where it starts
+        ASSERT_TRUE(p.waitForStarted(30000)) << layout.name;
+        const std::filesystem::path cwdLink = "/proc/" + std::to_string(p.processId()) + "/cwd";
+
+        const QString confPath = config.filePath("Tarvel/tarvel.conf");
+        const std::string missing = "tarvel: ictype.vrf not found; looked in ";
+        QStringList recent;
+        std::string err;
+        std::error_code ec;
+        std::filesystem::path cwd;
+        for (int waited = 0; waited < 30000; waited += 50) {
+            if (p.waitForFinished(50)) {
+                break;  // it must keep running
+            }
+            cwd = std::filesystem::read_symlink(cwdLink, ec);
+            err += p.readAllStandardError().toStdString();
+            recent = QSettings(confPath, QSettings::IniFormat).value("recentFiles").toStringList();
+            if (!recent.isEmpty() || (!layout.resourceFile && err.find(missing) != err.npos)) {
+                break;
+            }
+        }
+        const bool running = p.state() == QProcess::Running;
+        p.kill();
+        p.waitForFinished(30000);
+        err += p.readAllStandardError().toStdString();
+        ASSERT_TRUE(running) << layout.name << ": status " << p.exitCode() << ": " << err;
+        const std::filesystem::path root = std::filesystem::canonical(dir.path().toStdString());
+        EXPECT_EQ(cwd, root / "project") << layout.name;
+        if (layout.resourceFile) {
+            EXPECT_EQ(recent.join(" | ").toStdString(), file) << layout.name << ": " << err;
+        } else {
+            // The window stays empty and opens nothing; stderr names the three places.
+            EXPECT_TRUE(recent.isEmpty()) << layout.name;
+            const std::string where = missing + (root / "project").string() + ", " +
+                                      (root / "bin").string() + ", " +
+                                      (root / "share/tarvel").string() + "\n";
+            EXPECT_NE(err.find(where), err.npos) << err;
+        }
+    }
 }
 
 class Desktop : public MainWindowTest {
@@ -251,6 +335,21 @@ TEST_F(Desktop, ADroppedDiagramOpensWithThePromptOfOpen) {
     EXPECT_EQ(model().getFileName(), lamp);
     EXPECT_EQ(model().states.size(), 2u);
     EXPECT_EQ(modifiedFlag, 0);
+}
+
+// A bar too short for its buttons hides the last ones behind an extension arrow; at the size
+// the window starts with every button must be there to press.
+TEST_F(Desktop, EveryToolButtonIsShownAtTheStartSize) {
+    EXPECT_EQ(view->size(), QSize(IctView::startWidth, IctView::startHeight));
+    for (QToolBar* bar : {view->commandBar, view->editBar}) {
+        for (QAction* action : bar->actions()) {
+            QWidget* button = bar->widgetForAction(action);
+            ASSERT_NE(button, nullptr) << action->objectName().toStdString();
+            EXPECT_TRUE(button->isVisible()) << action->objectName().toStdString();
+            EXPECT_TRUE(bar->rect().contains(button->geometry()))
+                << action->objectName().toStdString();
+        }
+    }
 }
 
 TEST_F(Desktop, ButtonsHaveReadableAccessibleNamesAndKeepTheirObjectNames) {

@@ -222,7 +222,7 @@ TEST_F(MainWindow, MenuOffersTheRegisteredCommandsWithTheirShortcuts) {
 
 TEST_F(MainWindow, ShortcutsRunTheirCommands) {
     view->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get(), testsupport::waitMilliseconds));
     QTest::keyClick(view.get(), Qt::Key_N, Qt::ControlModifier);
     ASSERT_EQ(prompts.records.size(), 1u);
     EXPECT_EQ(prompts.records[0].caption, "IC TYPE File New");

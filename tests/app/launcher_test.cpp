@@ -83,8 +83,10 @@ TEST(Launcher, AStartedGroupIsStoppedWholeAlsoWhenItIgnoresTermination) {
     writeScript(dir.file("icm"),
                 "grep SigIgn /proc/$$/status > ignored\n"
                 "trap '' TERM\n"
-                "sleep 30 & echo $! > child\n"
-                "echo $(ps -o pgid= $$) > group\n"
+                // Written under another name and renamed: the reader waits for the name and
+                // must not find the file made but still empty.
+                "sleep 30 & echo $! > child.tmp && mv child.tmp child\n"
+                "echo $(ps -o pgid= $$) > group.tmp && mv group.tmp group\n"
                 "wait\n");
     EXPECT_EQ(tarvel::startCommandGroup("./missing", dir.path(), dir.path()), 0);
     EXPECT_EQ(tarvel::startCommandGroup("./icm", dir.file("no-such-dir"), dir.path()), 0);
@@ -102,6 +104,40 @@ TEST(Launcher, AStartedGroupIsStoppedWholeAlsoWhenItIgnoresTermination) {
     EXPECT_FALSE(tarvel::commandGroupRunning(pid));
     const std::string child = "/proc/" + std::to_string(std::stol(readFile(dir.file("child"))));
     const std::string stat = readFile(child + "/stat");
-    // Gone, or ended and waiting for its new parent to reap it.
-    EXPECT_TRUE(stat.empty() || stat.find(") Z ") != std::string::npos) << stat;
+    // Gone, ended and waiting for its new parent to reap it, or being reaped.
+    EXPECT_TRUE(stat.empty() || stat.find(") Z ") != std::string::npos ||
+                stat.find(") X ") != std::string::npos)
+        << stat;
+}
+
+// The editor ignores SIGXFSZ; both launchers hand their programs the default disposition, so a
+// code generator or IC manager past a file-size limit ends as it would when run by hand.
+TEST(Launcher, StartedProgramsGetTheFileSizeSignalAtItsDefault) {
+    struct IgnoredAsInTheEditor {
+        IgnoredAsInTheEditor() : old(::signal(SIGXFSZ, SIG_IGN)) {}
+        ~IgnoredAsInTheEditor() { ::signal(SIGXFSZ, old); }
+        void (*old)(int);
+    } ignored;
+    const struct {
+        const char* name;
+        bool (*start)(const std::string& dir);
+    } launchers[] = {
+        {"startCommand (compile)",
+         [](const std::string& d) { return tarvel::startCommand("./icm", d, d); }},
+        {"startCommandGroup (simulate)",
+         [](const std::string& d) { return tarvel::startCommandGroup("./icm", d, d) > 0; }},
+    };
+    for (const auto& launcher : launchers) {
+        SCOPED_TRACE(launcher.name);
+        TempWorkDir dir;
+        writeScript(dir.file("icm"),
+                    "grep SigIgn /proc/$$/status > ignored.tmp\n"
+                    "mv ignored.tmp ignored\n");
+        ASSERT_TRUE(launcher.start(dir.path()));
+        ASSERT_TRUE(waitForFile(dir.file("ignored")));
+        const unsigned long long mask =
+            std::stoull(readFile(dir.file("ignored")).substr(7), nullptr, 16);
+        EXPECT_EQ((mask >> (SIGXFSZ - 1)) & 1, 0u);
+        EXPECT_EQ((mask >> (SIGPIPE - 1)) & 1, 0u);
+    }
 }

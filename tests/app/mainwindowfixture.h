@@ -27,7 +27,7 @@ protected:
         lastDir = ".";
         view = std::make_unique<IctView>();
         view->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get(), testsupport::waitMilliseconds));
     }
     void TearDown() override {
         view.reset();

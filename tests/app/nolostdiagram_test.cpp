@@ -6,6 +6,7 @@
 // its name in the window with the modified flag set, and never goes on to discard the diagram or
 // end the program. Once the cause is gone a plain Save writes it. A writable file in a read-only
 // directory is no failure: it is written in place and the command goes on.
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QThread>
@@ -474,10 +475,12 @@ TEST(NoLostDiagramProgram, TheEditorIgnoresTheFileSizeSignal) {
     QProcess editor;
     editor.setWorkingDirectory(work.path());
     editor.start(testsupport::buildDir() + "/tarvel", {});
-    ASSERT_TRUE(editor.waitForStarted(10000));
+    ASSERT_TRUE(editor.waitForStarted(testsupport::waitMilliseconds));
     const std::string status = "/proc/" + std::to_string(editor.processId()) + "/status";
     bool ignored = false;
-    for (int i = 0; i < 200 && !ignored; ++i) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!ignored && timer.elapsed() < testsupport::waitMilliseconds) {
         std::ifstream in(status);
         std::string line;
         while (std::getline(in, line)) {
@@ -491,7 +494,7 @@ TEST(NoLostDiagramProgram, TheEditorIgnoresTheFileSizeSignal) {
         }
     }
     editor.kill();
-    editor.waitForFinished(10000);
+    editor.waitForFinished(testsupport::waitMilliseconds);
     EXPECT_TRUE(ignored);
 }
 

@@ -175,7 +175,7 @@ RenderRun render(const QStringList& args) {
     env.remove("QT_QPA_PLATFORM");  // render chooses the offscreen platform by itself
     p.setProcessEnvironment(env);
     p.start(testsupport::buildDir() + "/tarvel-cli", QStringList{"render"} + args);
-    EXPECT_TRUE(p.waitForFinished(60000));
+    EXPECT_TRUE(p.waitForFinished(testsupport::waitMilliseconds));
     return {p.exitCode(), p.readAllStandardError().toStdString()};
 }
 

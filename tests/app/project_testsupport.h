@@ -9,7 +9,7 @@
 namespace projecttest {
 
 // Waits, with events running, until the file exists (a detached program writes it); at most
-// ten seconds.
+// testsupport::waitMilliseconds.
 bool waitForFile(const std::string& path);
 
 }  // namespace projecttest

@@ -22,6 +22,7 @@
 #include "platform/modal.h"
 #include "project/prompts.h"
 #include "project_testsupport.h"
+#include "support/testsupport.h"
 
 using projecttest::exists;
 using projecttest::readFile;
@@ -34,6 +35,14 @@ namespace {
 const char* const icManager =
     "{ pwd; for a in \"$@\"; do echo \"[$a]\"; done; } > args.log\n"
     "sleep 0.3\n"
+    "echo \"new output of $1\" > \"$2\"\n"
+    "touch _end\n";
+
+// The same, but it ends only once the test has written "go" (or after a minute, so that a
+// failing test cannot hang): a test that looks at the wait must not race a fixed delay.
+const char* const icManagerAfterGo =
+    "{ pwd; for a in \"$@\"; do echo \"[$a]\"; done; } > args.log\n"
+    "i=0; while [ ! -e go ] && [ $i -lt 1200 ]; do sleep 0.05; i=$((i+1)); done\n"
     "echo \"new output of $1\" > \"$2\"\n"
     "touch _end\n";
 
@@ -88,7 +97,7 @@ protected:
 }  // namespace
 
 TEST_F(Simulate, DefaultCommandLineRunsInTheWorkingDirectoryAndShowsTheOutput) {
-    writeScript("aic", icManager);
+    writeScript("aic", icManagerAfterGo);
     writeFile("_end", "");                 // stale, from an earlier run
     writeFile("tmpfile", "old output\n");  // likewise
     const auto before = std::filesystem::current_path();
@@ -98,6 +107,7 @@ TEST_F(Simulate, DefaultCommandLineRunsInTheWorkingDirectoryAndShowsTheOutput) {
                   eventsRan = true;  // the application stays usable during the wait
                   QProgressDialog* p = progressWindow();
                   progressShown = p && p->labelText() == "The IC manager is running...";
+                  writeFile("go", "");
               }),
               1);
     EXPECT_TRUE(eventsRan);
@@ -122,6 +132,33 @@ TEST_F(Simulate, ProgramWithDirectoryIsFoundFromTheCallerAndRunsInItsDirectory) 
     EXPECT_EQ(shown, "new output of msgs/m.in\n");
     EXPECT_EQ(title, "tmpfile");
     EXPECT_EQ(std::filesystem::current_path(), before);
+}
+
+// No ic\aic: the reference IC manager beside the editor runs in its place, in ic with the same
+// command line, so it reads the project there and the message file from there.
+TEST_F(Simulate, AMissingAicInADirectoryRunsTheReferenceThere) {
+    writeFile("tvl.ini", "[Simulation]\r\nIC_Manager=ic\\aic\r\nMessage_File=m.in\r\n");
+    writeFile("ic/proj.ini", "[Files]\r\nFile_List= a.gra\r\n");
+    writeFile("ic/ic.dat", "$MESSAGE\r\nGO/0\r\n%\r\n");
+    writeFile("ic/a.in", "");
+    writeFile("ic/m.in", "send a go\r\n");
+    ASSERT_FALSE(exists("ic/aic"));
+    EXPECT_EQ(simulate(), 1);
+    EXPECT_TRUE(prompts.records.empty());
+    EXPECT_EQ(browsers, 1);
+    EXPECT_EQ(shown, "1  A(1)  ignores GO in state 0\n0  A(1)  final state 0 of A\n");
+    EXPECT_TRUE(exists("ic/_end"));
+    EXPECT_FALSE(exists("ic/aic"));
+}
+
+// The reference stands in only for a setting that is the missing program alone.
+TEST_F(Simulate, AMissingAicWithArgumentsIsNotReplaced) {
+    writeFile("tvl.ini", "[Simulation]\r\nIC_Manager=.\\aic --json\r\n");
+    EXPECT_EQ(simulate(), 0);
+    EXPECT_EQ(browsers, 0);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_TRUE(boxes()[0].starts_with("Error|Error execute the command!\nCould not start .\\aic "))
+        << boxes()[0];
 }
 
 // The settings are stored texts (Latin-1): the program and its arguments reach the system as
@@ -225,7 +262,9 @@ TEST_F(Simulate, CancelStopsTheICManagerAndTheNextRunShowsItsOwnOutput) {
     writeScript("aic",
                 "n=$(cat runs 2>/dev/null || echo 0); n=$((n+1)); echo $n > runs\n"
                 "if [ $n = 1 ]; then\n"
-                "  sleep 25 & echo $! > sleeper; echo $$ > manager; wait\n"
+                // Renamed into place: the test must not read a file made but still empty.
+                "  sleep 25 & echo $! > sleeper.tmp && mv sleeper.tmp sleeper\n"
+                "  echo $$ > manager.tmp && mv manager.tmp manager; wait\n"
                 "  echo \"output of the cancelled run\" > tmpfile; touch _end; exit\n"
                 "fi\n"
                 "sleep 0.3; echo \"output of run $n\" > tmpfile; touch _end\n");
@@ -242,10 +281,9 @@ TEST_F(Simulate, CancelStopsTheICManagerAndTheNextRunShowsItsOwnOutput) {
     bool started = false;
     EXPECT_EQ(simulate([&] {
                   // Cancel once the manager and its child run.
-                  for (int i = 0; i < 200 && !(exists("sleeper") && exists("manager")); ++i) {
-                      QTest::qWait(10);
-                  }
-                  started = running("manager") && running("sleeper");
+                  started = QTest::qWaitFor([] { return exists("sleeper") && exists("manager"); },
+                                            testsupport::waitMilliseconds) &&
+                            running("manager") && running("sleeper");
                   QProgressDialog* p = progressWindow();
                   ASSERT_NE(p, nullptr);
                   p->findChild<QPushButton*>()->click();
@@ -263,13 +301,12 @@ TEST_F(Simulate, CancelStopsTheICManagerAndTheNextRunShowsItsOwnOutput) {
 
 // Exit while simulate waits destroys the main window: the run is stopped the same way.
 TEST_F(Simulate, TheMainWindowGoingAwayStopsAWaitingRun) {
-    writeScript("aic", "echo $$ > manager; exec sleep 25\n");
+    writeScript("aic", "echo $$ > manager.tmp && mv manager.tmp manager; exec sleep 25\n");
     auto* main = new QWidget;
     window.widget = main;
     QTimer::singleShot(100, [&] {
-        for (int i = 0; i < 200 && !exists("manager"); ++i) {
-            QTest::qWait(10);
-        }
+        EXPECT_TRUE(
+            QTest::qWaitFor([] { return exists("manager"); }, testsupport::waitMilliseconds));
         delete main;
     });
     EXPECT_EQ(runSimulateCommand(window), 0);

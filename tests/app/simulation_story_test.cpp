@@ -94,7 +94,7 @@ TEST_F(SimulationStory, ExportThenSimulateWithTheReferenceICManager) {
     EXPECT_EQ(view->canvas->runOverlay().highlightedConnection, 0);
     EXPECT_EQ(view->canvas->runOverlay().highlightedStates.size(), 2u);
     view->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get(), testsupport::waitMilliseconds));
     for (int i = 0; i < 4; ++i) {
         QTest::keyClick(view.get(), Qt::Key_F10);
     }
@@ -116,8 +116,9 @@ TEST_F(SimulationStory, ExportThenSimulateWithTheReferenceICManager) {
 // grammar fills the Run dock.
 TEST_F(SimulationStory, OpenRunShowsTheDockOrOnlyTheBrowser) {
     writeFile("other.txt", "IC manager 2.1\nDOOR went to 1\n");
-    writeFile("run.txt", "4  DOOR(3)  0 -> 1  on OPEN 1.00  transition 1\nnot ours\n"
-                         "0  DOOR(3)  final state 1 of DOOR\n");
+    writeFile("run.txt",
+              "4  DOOR(3)  0 -> 1  on OPEN 1.00  transition 1\nnot ours\n"
+              "0  DOOR(3)  final state 1 of DOOR\n");
     QAction* openRun = menuItem("openRunCB");
     ASSERT_NE(openRun, nullptr);
     EXPECT_EQ(openRun->text().toStdString(), "Open &Run...");
@@ -143,4 +144,26 @@ TEST_F(SimulationStory, OpenRunShowsTheDockOrOnlyTheBrowser) {
     openRun->trigger();
     EXPECT_EQ(browsers, 1);
     EXPECT_EQ(events->count(), 3);
+}
+
+// An aic that exists is run as named, also when the reference lies beside the editor; its
+// output of another make, with no line in the grammar, opens only the text browser.
+TEST_F(SimulationStory, AnICManagerOfAnotherMakeShowsOnlyTheBrowser) {
+    projecttest::writeScript("aic", "echo \"IC manager 2.1: $1\" > \"$2\"\ntouch _end\n");
+    int browsers = 0;
+    std::string shown;
+    {
+        tarvel::ScopedModalHook hook([&](QDialog& d) {
+            ++browsers;
+            if (auto* text = d.findChild<TextPieceView*>()) {
+                shown = text->toPlainText().toStdString();
+            }
+        });
+        button("StateS")->trigger();
+    }
+    EXPECT_TRUE(prompts.records.empty());
+    EXPECT_EQ(browsers, 1);
+    EXPECT_EQ(shown, "IC manager 2.1: ./msg.in\n");
+    EXPECT_FALSE(view->runDock->isVisible());
+    EXPECT_FALSE(view->findChild<QLabel*>("coverage")->isVisible());
 }

@@ -28,7 +28,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         view = std::make_unique<IctView>();
         view->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get(), testsupport::waitMilliseconds));
     }
     void TearDown() override {
         view.reset();
@@ -109,7 +109,7 @@ TEST_F(Journey, NewStatesConnectionTransitionSaveAndOpenAgain) {
 
     QProcess cli;
     cli.start(testsupport::buildDir() + "/tarvel-cli", {"dump", QString::fromStdString(path)});
-    ASSERT_TRUE(cli.waitForFinished(10000));
+    ASSERT_TRUE(cli.waitForFinished(testsupport::waitMilliseconds));
     EXPECT_EQ(cli.exitCode(), 0);
     EXPECT_EQ(
         cli.readAllStandardOutput().toStdString(),

@@ -55,7 +55,7 @@ protected:
         lastDir = ".";
         view = std::make_unique<IctView>();
         view->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get(), testsupport::waitMilliseconds));
         ASSERT_NE(view->canvas, nullptr);
         canvas = view->canvas;
         // The plain drawing; the tests of the View menu's options turn them on themselves.

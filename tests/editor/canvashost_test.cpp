@@ -7,6 +7,7 @@
 #include "editor/workview.h"
 #include "model/ictmodel.h"
 #include "project/prompts.h"
+#include "support/testsupport.h"
 #include "testhost.h"
 
 namespace {
@@ -16,7 +17,7 @@ protected:
     void SetUp() override {
         canvas.resize(400, 300);
         canvas.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas, testsupport::waitMilliseconds));
         QObject::connect(&canvas.document(), &DiagramDocument::changed,
                          [this](const DiagramChange& c) { changes.push_back(c.what); });
     }

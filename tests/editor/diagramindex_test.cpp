@@ -2,9 +2,13 @@
 // meets the rectangle, in list order, and an update names every rectangle drawn differently.
 #include <gtest/gtest.h>
 #include <QFont>
+#include <QImage>
+#include <QPainter>
 #include <random>
 
+#include "model/icobject.h"
 #include "model/ictmodel.h"
+#include "model/onetrans.h"
 #include "render/diagramindex.h"
 #include "render/diagrampainter.h"
 
@@ -147,6 +151,63 @@ TEST_F(Index, AnUpdateNamesWhatWasDrawnDifferently) {
     changed = index.update(model, painter);
     ASSERT_EQ(changed.size(), 1u);
     EXPECT_EQ(changed[0], painter.stateBounds(*model.states[4]));
+}
+
+// What the index and the kept picture rely on: every pixel an element draws lies in its drawn
+// box (with a pixel for antialiasing), whatever the options, with numbers and labels in a large
+// font.
+TEST_F(Index, TheDrawnBoxesHoldEveryPixelDrawn) {
+    model.removeAll();
+    model.addState(std::make_unique<State>(-32768, 100, 100));
+    model.addState(std::make_unique<State>(7, 300, 220));
+    State* a = model.states[0].get();
+    State* b = model.states[1].get();
+    auto c = std::make_unique<Connection>(115, 100, 300, 205, 0, 1, a, b);
+    c->points = {{115, 100}, {300, 100}, {300, 205}};
+    auto t = std::make_unique<OneTrans>();
+    t->appendInMessage(std::make_unique<ICObject>(0, "a rather long message name", "0.50 p"));
+    c->transitions.push_back(std::move(t));
+    model.addConnection(std::move(c));
+    const struct {
+        const char* name;
+        DrawOptions options;
+    } cases[] = {{"plain", {}},
+                 {"smooth", {false, false, true, false}},
+                 {"arrowheads", {true, false, false, false}},
+                 {"labels", {false, true, false, false}},
+                 {"all", DrawOptions::readable()}};
+    QFont font;
+    font.setPixelSize(20);  // "-32768" wider than a circle
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DiagramPainter painter(model, c.options, DrawColours{}, font);
+        for (int element = 0; element < 3; ++element) {
+            QImage image(600, 400, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter p(&image);
+            const QRect all(-1000, -1000, 3000, 3000);
+            QRect box;
+            if (element < 2) {
+                painter.paint(p, all, {element}, {});
+                box = painter.stateBounds(*model.states[static_cast<std::size_t>(element)]);
+            } else {
+                painter.paint(p, all, {}, {0});
+                box = painter.connectionBounds(*model.connections[0]);
+            }
+            p.end();
+            box.adjust(-1, -1, 1, 1);
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    if (image.pixel(x, y) != QColor(Qt::white).rgb() && !box.contains(x, y)) {
+                        ADD_FAILURE() << "element " << element << " draws (" << x << ", " << y
+                                      << ") outside its box";
+                        y = image.height();
+                        break;
+                    }
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

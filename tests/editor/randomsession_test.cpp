@@ -167,7 +167,7 @@ protected:
         view.reset();
         view = std::make_unique<IctView>();
         view->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get(), testsupport::waitMilliseconds));
         ASSERT_NE(view->canvas, nullptr);
         canvas = view->canvas;
         model = canvas->getModel();

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -83,6 +84,70 @@ TEST_F(Readable, LabelsNameTheInputMessagesBesideTheLongestSegment) {
     EXPECT_EQ(DiagramPainter::labelLines(*c), (std::vector<std::string>{"open", "close 0.80"}));
 }
 
+TEST_F(Readable, LabelsTooSmallToReadAreLeftOutOnTheCanvasButNotInPictures) {
+    State* a = addState(1, 60, 100);
+    State* b = addState(2, 560, 100);
+    Connection* c = addConnection(a, b, {{75, 100}, {545, 100}});
+    c->transitions.push_back(firedBy({{"opened", "1.00"}, {"closed", "0.50"}}));
+    auto canvasAt = [this](float zoom, bool labels) {
+        DrawOptions o;
+        o.transitionLabels = labels;
+        canvas->setDrawOptions(o);
+        view->zoom = zoom;
+        canvas->viewport()->update();
+        return render();
+    };
+    for (const float zoom : {0.2f, 1.0f}) {
+        EXPECT_EQ(canvasAt(zoom, true) == canvasAt(zoom, false), zoom < 0.3f) << zoom;
+    }
+    // A picture can be enlarged by whoever looks at it: it keeps the label at any scale.
+    auto pictureAt = [this](double scale, bool labels) {
+        DrawOptions o;
+        o.transitionLabels = labels;
+        canvas->setDrawOptions(o);
+        QImage image(200, 100, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.scale(scale, scale);
+        canvas->picturePainter().paint(p, QRect(0, 0, 1000, 500));
+        return image;
+    };
+    EXPECT_NE(pictureAt(0.2, true), pictureAt(0.2, false));
+}
+
+TEST_F(Readable, LabelsOfShortConnectionsKeepOffTheDiscsAtTheirEnds) {
+    const struct {
+        const char* name;
+        Point from, to;
+    } cases[] = {
+        {"across", {100, 100}, {170, 100}},
+        {"down", {300, 100}, {300, 170}},
+    };
+    for (const auto& c : cases) {
+        model->removeAll();
+        State* a = addState(1, c.from.x, c.from.y);
+        State* b = addState(2, c.to.x, c.to.y);
+        const bool across = c.from.y == c.to.y;
+        Connection* k = addConnection(a, b,
+                                      {{static_cast<int16_t>(c.from.x + (across ? 15 : 0)),
+                                        static_cast<int16_t>(c.from.y + (across ? 0 : 15))},
+                                       {static_cast<int16_t>(c.to.x - (across ? 15 : 0)),
+                                        static_cast<int16_t>(c.to.y - (across ? 0 : 15))}});
+        for (const char* name : {"close", "open", "stop", "go"}) {  // three lines, "+1 more"
+            k->transitions.push_back(firedBy({{name, "0.80"}}));
+        }
+        canvas->setDrawOptions(DrawOptions{});
+        const QImage plain = render();
+        only(&DrawOptions::transitionLabels);
+        const QImage labelled = render();
+        EXPECT_NE(plain, labelled) << c.name << ": a label is drawn";
+        for (const State* s : {a, b}) {
+            const QRect disc(s->x - 16, s->y - 16, 33, 33);
+            EXPECT_EQ(plain.copy(disc), labelled.copy(disc)) << c.name << ", state " << s->stateId;
+        }
+    }
+}
+
 TEST_F(Readable, LabelLinesListThreeTransitionsThenHowManyMore) {
     Connection c;
     c.transitions.push_back(firedBy({{"a", "1.00"}, {"b", "0.50"}}));
@@ -142,6 +207,64 @@ TEST_F(Readable, SmoothDrawingCentresTheNumberAndBlendsTheRim) {
     EXPECT_GT(shades, 20);
 }
 
+// A number wider than its disc is drawn whole, centred: ink reaches past the rim on both sides
+// (clipped to the disc, "-32768" showed as "276").
+TEST_F(Readable, SmoothDrawingShowsANumberWiderThanItsDiscWhole) {
+    QFont wide = canvas->font();
+    wide.setPixelSize(20);
+    canvas->setFont(wide);
+    addState(-32768, 200, 100);
+    only(&DrawOptions::smooth);
+    const QImage image = render();
+    const QRect leftOfDisc(150, 90, 34, 20);
+    const QRect rightOfDisc(216, 90, 34, 20);
+    EXPECT_GT(notPaper(image, leftOfDisc, paper()), 10);
+    EXPECT_GT(notPaper(image, rightOfDisc, paper()), 10);
+}
+
+TEST_F(Readable, SmoothLinesAndMarkersKeepTheirColourAtTheWholeZoomFactors) {
+    State* a = addState(1, 60, 100);
+    State* b = addState(2, 260, 100);
+    addConnection(a, b, {{75, 100}, {245, 100}});
+    only(&DrawOptions::smooth);
+    for (float zoom : {1.0f, 2.0f}) {
+        view->zoom = zoom;
+        canvas->viewport()->update();
+        const QImage image = render();
+        // Across the line halfway: one pixel wide at any zoom, in the line colour, not two grey.
+        const int x = static_cast<int>(160 * zoom), y = static_cast<int>(100 * zoom);
+        int lineColoured = 0, touched = 0;
+        for (int dy = -4; dy <= 4; ++dy) {
+            const QColor c = image.pixelColor(x, y + dy);
+            lineColoured += c == ink();
+            touched += c != paper();
+        }
+        EXPECT_EQ(lineColoured, 1) << zoom;
+        EXPECT_EQ(touched, 1) << zoom;
+        // The end marker's left edge in the Part's red.
+        const int edge = static_cast<int>((245 - Connection::markerHalf) * zoom);
+        EXPECT_EQ(image.pixelColor(edge, y), WorkView::endColour) << zoom;
+    }
+    // On a screen of twice the density: a device pixel is half a unit.
+    DrawOptions smooth;
+    smooth.smooth = true;
+    QImage dense(800, 400, QImage::Format_RGB32);
+    dense.setDevicePixelRatio(2);
+    dense.fill(Qt::white);
+    {
+        QPainter p(&dense);
+        DiagramPainter(*model, smooth, DrawColours{}, canvas->font())
+            .paint(p, QRect(0, 0, 400, 200));
+    }
+    int touched = 0;
+    for (int dy = -4; dy <= 4; ++dy) {
+        const QColor c = dense.pixelColor(320, 200 + dy);
+        EXPECT_TRUE(c == Qt::white || c == Qt::black) << dy << " " << c.name().toStdString();
+        touched += c != Qt::white;
+    }
+    EXPECT_GE(touched, 1);
+}
+
 TEST_F(Readable, DarkPaletteLightensColoursToThreeToOneAndLightPaletteKeepsThem) {
     State* a = addState(1, 60, 60);
     State* b = addState(2, 200, 60);
@@ -166,6 +289,26 @@ TEST_F(Readable, DarkPaletteLightensColoursToThreeToOneAndLightPaletteKeepsThem)
 
     canvas->setDrawOptions(DrawOptions{});  // off: the plain colours even on dark
     EXPECT_EQ(render().pixelColor(45, 60), WorkView::stateColour);
+
+    // Judged against what the diagram is drawn on, not the frame around it: a light canvas in
+    // a dark window keeps the colours, a dark canvas in a light window lightens them.
+    only(&DrawOptions::darkPaletteColours);
+    const struct {
+        const char* name;
+        QColor window, base;
+        bool lightened;
+    } frames[] = {
+        {"light canvas, dark window", QColor(40, 40, 40), QColor(255, 255, 255), false},
+        {"dark canvas, light window", QColor(239, 239, 239), QColor(30, 30, 30), true},
+    };
+    for (const auto& f : frames) {
+        QPalette p = canvas->palette();
+        p.setColor(QPalette::Window, f.window);
+        p.setColor(QPalette::Base, f.base);
+        canvas->setPalette(p);
+        EXPECT_EQ(canvas->diagramPainter().stateColour() != WorkView::stateColour, f.lightened)
+            << f.name;
+    }
 }
 
 TEST_F(Readable, ViewMenuOptionsAreOnAtFirstAndRemembered) {

@@ -61,7 +61,8 @@ TEST_F(StateInfo, TypingRightAwayReplacesTheShownId) {
     tarvel::ScopedModalHook hook([&](QDialog& d) {
         auto* line = d.findChild<QLineEdit*>("StateID");
         d.activateWindow();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == line; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == line; },
+                                    testsupport::waitMilliseconds));
         QTest::keyClicks(line, "12");
         QTest::keyClick(line, Qt::Key_Return);
     });

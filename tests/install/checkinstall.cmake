@@ -74,6 +74,19 @@ if(EXISTS ${prefix}/share/applications/tarvel.desktop AND EXISTS ${prefix}/share
   endif()
 endif()
 
+# The headless commands run where no Qt is installed: only tarvel-render, which draws, links it.
+find_program(ldd ldd)
+if(ldd)
+  foreach(program bin/tarvel-cli bin/aic)
+    if(EXISTS ${prefix}/${program})
+      execute_process(COMMAND ${ldd} ${prefix}/${program} OUTPUT_VARIABLE libs ERROR_QUIET)
+      if(libs MATCHES "libQt")
+        list(APPEND failures "${program} links Qt")
+      endif()
+    endif()
+  endforeach()
+endif()
+
 # The installed tarvel-cli finds the program it hands render over to.
 execute_process(COMMAND ${prefix}/bin/tarvel-cli render ${prefix}/none.gra ${prefix}/none.svg
                 RESULT_VARIABLE status ERROR_VARIABLE out)

@@ -334,4 +334,30 @@ TEST_F(Cli, SimulateRunsTheProjectOfTheSettingsInItsDirectory) {
     EXPECT_EQ(run({"simulate", "--jsn"}, inDir()).status, 2);
 }
 
+// Taken as missing, an unreadable tvl.ini would run or check the project of the working folder,
+// an unreadable proj.ini a project without types: both stop the command, as the export does.
+TEST_F(Cli, ASettingsFileThatCannotBeReadStopsSimulateAndCheck) {
+    for (const char* settings : {"tvl.ini", "proj.ini"}) {
+        std::filesystem::remove_all(dir.path("tvl.ini"));
+        std::filesystem::remove_all(dir.path("proj.ini"));
+        modeltest::writeBytes(dir.path("tvl.ini"), "[Simulation]\r\nMessage_File=.\\m.in\r\n");
+        modeltest::writeBytes(dir.path("proj.ini"), "[Files]\r\nFile_List= a.gra\r\n");
+        modeltest::writeBytes(dir.path("ic.dat"), "$MESSAGE\r\nGO/0\r\n%\r\n");
+        modeltest::writeBytes(dir.path("a.in"), "");
+        modeltest::writeBytes(dir.path("m.in"), "send a go\r\n");
+        ASSERT_EQ(run({"simulate"}, inDir()).status, 0);
+        std::filesystem::remove(dir.path(settings));
+        ASSERT_EQ(::mkfifo(dir.path(settings).c_str(), 0666), 0);  // unreadable for root too
+        for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+                 {"simulate"}, {"simulate", "--json", "m.in"}, {"check"}, {"check", "a.gra"}}) {
+            SCOPED_TRACE(std::string(settings) + " " + args.back());
+            CliRun r = run(args, inDir());
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.err, std::string("Error: Cannot read the file ./") + settings +
+                                 ": not a regular file.\n");
+            EXPECT_EQ(r.out, "");
+        }
+    }
+}
+
 }  // namespace

@@ -132,9 +132,11 @@ TEST_F(SaveSafety, ProcessKilledDuringASaveKeepsThePreviousFile) {
             large.saveToFile();
         }
     }
-    // Wait until a temporary file exists beside the target, then kill at once.
+    // Wait until a temporary file exists beside the target, then kill at once. The bound is in
+    // time and generous: a loaded machine may leave the child unscheduled for long.
     bool sawTemporary = false;
-    for (int i = 0; i < 20000 && !sawTemporary; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!sawTemporary && std::chrono::steady_clock::now() < deadline) {
         sawTemporary = dir.names().size() > 1;
         if (!sawTemporary) {
             std::this_thread::sleep_for(std::chrono::microseconds(100));

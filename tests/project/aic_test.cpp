@@ -2,6 +2,7 @@
 // error, and its exit statuses.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <cstdlib>
 #include <filesystem>
@@ -56,5 +57,50 @@ INSTANTIATE_TEST_SUITE_P(
         AicCase{"OneArgumentIsAWrongCommandLine", "msg.in", true, 2, true, ""},
         AicCase{"NoArgumentsLeavesNoMarker", "", true, 2, false, ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// Taken as an empty project, an unreadable proj.ini would run no type at all, silently.
+TEST(AicProjectFile, ThatCannotBeReadIsAProjectError) {
+    modeltest::TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.path("proj.ini").c_str(), 0666), 0);  // unreadable for root too
+    modeltest::writeBytes(dir.path("ic.dat"), "$MESSAGE\r\nGO/0\r\n%\r\n");
+    modeltest::writeBytes(dir.path("msg.in"), "send a go\r\n");
+    const std::string command =
+        "cd '" + dir.path("") + "' && '" + TARVEL_BUILD_DIR + "/aic' msg.in out 2>/dev/null";
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 1);
+    EXPECT_TRUE(std::filesystem::exists(dir.path("_end")));
+    EXPECT_EQ(modeltest::readBytes(dir.path("out")),
+              "0  error: Cannot read the file ./proj.ini: not a regular file.\n");
+}
+
+}  // namespace
+
+namespace {
+
+// An OUTFILE grown beyond the file size limit: the failed write is an error (status 1, and the
+// marker all the same), not the end of the process by SIGXFSZ before _end exists.
+TEST(AicOutput, BeyondTheFileSizeLimitIsAnErrorAndStillEndsWithTheMarker) {
+    modeltest::TempDir dir;
+    modeltest::writeBytes(dir.path("proj.ini"), "[Files]\r\nFile_List= a.gra\r\n");
+    modeltest::writeBytes(dir.path("ic.dat"), "$MESSAGE\r\nGO/0\r\n%\r\n");
+    modeltest::writeBytes(dir.path("a.in"), "");
+    std::string messages;
+    for (int i = 0; i < 2000; ++i) {
+        messages += "send a go\r\n";  // 2000 lines of "N  A(1)  ignores GO in state 0"
+    }
+    modeltest::writeBytes(dir.path("msg.in"), messages);
+    const std::string command = "cd '" + dir.path("") + "' && ulimit -f 8 && '" + TARVEL_BUILD_DIR +
+                                "/aic' msg.in out 2>err";
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw)) << "ended by a signal";
+    EXPECT_EQ(WEXITSTATUS(raw), 1);
+    EXPECT_TRUE(std::filesystem::exists(dir.path("_end")));
+    EXPECT_EQ(modeltest::readBytes(dir.path("err")), "aic: The output could not be written.\n");
+}
 
 }  // namespace

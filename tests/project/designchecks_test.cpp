@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
+#include <map>
+#include <regex>
+#include <sstream>
 
 #include "project/designchecks.h"
 #include "project/paths.h"
@@ -406,6 +410,18 @@ TEST_F(ProjectTable, EachCheckAcrossTheProject) {
          {"door.gra connection 0 -> 1, transition 1, input message 1: note P301",
           "door.gra connection 1 -> 0, transition 1, input message 1: note P301",
           "lamp.txt diagram: error P104", "door.gra diagram: error P104"}},
+        {"two diagrams of one type name in two folders",
+         [](ProjectChecks& p) {
+             doorAndLamp(p);
+             std::filesystem::create_directory(p.dir() + "/sub");
+             std::filesystem::copy_file(p.dir() + "/door.gra", p.dir() + "/sub/Door.gra");
+             p.list({"door.gra", "lamp.gra", "sub/Door.gra"});
+         },
+         {"door.gra connection 0 -> 1, transition 1, input message 1: note P301",
+          "door.gra connection 1 -> 0, transition 1, input message 1: note P301",
+          "Door.gra connection 0 -> 1, transition 1, input message 1: note P301",
+          "Door.gra connection 1 -> 0, transition 1, input message 1: note P301",
+          "Door.gra diagram: warning P203"}},
         {"a diagram whose listing would be itself",
          [](ProjectChecks& p) {
              doorAndLamp(p);
@@ -597,6 +613,43 @@ TEST(DesignChecksExamples, TheExampleProjectHasNoErrorAndNoWarning) {
     EXPECT_EQ(counts.warnings, 0) << lines(findings);
     // Both diagrams were read: the door's messages from the outside are noted.
     EXPECT_GT(counts.notes, 0);
+}
+
+// docs/checks.md is the codes' reference: every code the checks' source can give has its row
+// there, with the severity its first digit says, and no row names a code the checks lost.
+TEST(DesignChecksDocs, EveryCodeHasItsRowWithItsSeverity) {
+    auto read = [](const std::string& path) {
+        std::ifstream in(std::string(TARVEL_SOURCE_DIR) + "/" + path);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    const std::string source = read("project/designchecks.cpp");
+    const std::string docs = read("docs/checks.md");
+    ASSERT_FALSE(source.empty());
+    ASSERT_FALSE(docs.empty());
+    auto codesIn = [](const std::string& text, const std::regex& pattern) {
+        std::map<std::string, std::string> codes;  // code -> the severity written beside it
+        for (std::sregex_iterator it(text.begin(), text.end(), pattern), end; it != end; ++it) {
+            codes[(*it)[1]] = it->size() > 2 ? (*it)[2].str() : "";
+        }
+        return codes;
+    };
+    const auto emitted = codesIn(source, std::regex("\"([DP][0-9]{3})\""));
+    const auto documented =
+        codesIn(docs, std::regex("\\| ([DP][0-9]{3}) \\| (error|warning|note) \\|"));
+    std::vector<std::string> fromSource;
+    for (const auto& [code, unused] : emitted) {
+        fromSource.push_back(code);
+    }
+    std::vector<std::string> fromDocs;
+    for (const auto& [code, severity] : documented) {
+        fromDocs.push_back(code);
+        const char* bySeverity[] = {"", "error", "warning", "note"};
+        EXPECT_EQ(severity, bySeverity[code[1] - '0']) << code;
+    }
+    EXPECT_EQ(fromDocs, fromSource);
+    EXPECT_GE(fromSource.size(), 20u);  // the pattern found the codes at all
 }
 
 }  // namespace

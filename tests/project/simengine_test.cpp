@@ -8,6 +8,7 @@
 
 #include "model/modeltestsupport.h"
 #include "project/projectexport.h"
+#include "project/runtrace.h"
 #include "project/simulation.h"
 
 namespace {
@@ -272,6 +273,206 @@ std::vector<Rule> rules() {
          R"({"step":0,"event":"error","ic":null,"id":null,"text":"No listing sub\\b.x.in: export the project first."}
 )",
          1},
+        // Two candidates of one state: the second fires when the first does not; when none
+        // fires, only the first candidate's failure is reported (T3 waits, T4 is below).
+        {"FirstCandidateThatFiresWinsElseTheFirstFailureIsReported",
+         {{"proj.ini", oneType},
+          {"ic.dat", go},
+          {"a.in", block(0, 1, {"0:0.50 // go"}) + block(0, 2, {"0:1.00 // go"}) +
+                       block(2, 3, {"0:1.00 // go", "1:1.00 // stop"}) +
+                       block(2, 0, {"0:0.50 // go"})}},
+         "send a go\r\nsend a go\r\nsend a stop\r\n",
+         R"({"step":1,"event":"fire","ic":"A","id":1,"from":0,"to":2,"message":"GO","degree":1}
+{"step":2,"event":"wait","ic":"A","id":1,"message":"GO","state":2}
+{"step":3,"event":"fire","ic":"A","id":1,"from":2,"to":3,"message":"STOP","degree":1}
+{"step":0,"event":"final","ic":"A","id":1,"state":3}
+)",
+         0},
+        // One candidate failing several checks names the first: wait, then below, then the
+        // predicate; a newer arrival of the same message replaces the older one.
+        {"ChecksInTheOrderWaitBelowPredicate",
+         {{"proj.ini", oneType},
+          {"ic.dat", go},
+          {"a.in", block(0, 1, {"0:1.00 // go", "1:1.00 // stop"}, {"p"})}},
+         "assume p false\r\nsend a go 0.5\r\nsend a stop\r\nsend a go\r\nassume p true\r\n"
+         "send a stop\r\n",
+         R"({"step":2,"event":"wait","ic":"A","id":1,"message":"GO","state":0}
+{"step":3,"event":"below","ic":"A","id":1,"message":"STOP","degree":0.5,"threshold":0.6}
+{"step":4,"event":"predicate","ic":"A","id":1,"message":"GO","predicate":"p"}
+{"step":6,"event":"fire","ic":"A","id":1,"from":0,"to":1,"message":"STOP","degree":1}
+{"step":0,"event":"final","ic":"A","id":1,"state":1}
+)",
+         0},
+        // Firing forgets what arrived, also on a transition back to the same state; a
+        // transition without inputs is never a candidate.
+        {"FiringForgetsWhatArrived",
+         {{"proj.ini", oneType},
+          {"ic.dat", go},
+          {"a.in", block(0, 5, {}) + block(0, 1, {"0:1.00 // go", "1:1.00 // stop"}) +
+                       block(0, 0, {"2:1.00 // ping"})}},
+         "send a go\r\nsend a ping\r\nsend a stop\r\n",
+         R"({"step":1,"event":"wait","ic":"A","id":1,"message":"GO","state":0}
+{"step":2,"event":"fire","ic":"A","id":1,"from":0,"to":0,"message":"PING","degree":1}
+{"step":3,"event":"wait","ic":"A","id":1,"message":"STOP","state":0}
+{"step":0,"event":"final","ic":"A","id":1,"state":0}
+)",
+         0},
+        // An entry without a parameter takes the newest arrival of its message, whatever its
+        // parameter; one with a parameter only a delivery of that parameter.
+        {"EntryWithoutParameterTakesTheNewestArrivalOfAnyParameter",
+         {{"proj.ini", oneType},
+          {"ic.dat", go},
+          {"a.in", block(0, 1, {"0:1.00 // go", "1:1.00,on // stop"})}},
+         "send a go 0.7 a\r\nsend a go 0.9 b\r\nsend a stop 1 off\r\nsend a stop 1 on\r\n",
+         R"({"step":1,"event":"wait","ic":"A","id":1,"message":"GO","state":0}
+{"step":2,"event":"wait","ic":"A","id":1,"message":"GO","state":0}
+{"step":3,"event":"ignore","ic":"A","id":1,"message":"STOP","state":0}
+{"step":4,"event":"fire","ic":"A","id":1,"from":0,"to":1,"message":"STOP","degree":0.9}
+{"step":0,"event":"final","ic":"A","id":1,"state":1}
+)",
+         0},
+        // Keywords and names in any case, tabs between words, comments after blanks, a degree
+        // of the form .5, the default degree 1, an IC named by its id.
+        {"MessageFileForms",
+         {{"proj.ini", oneType}, {"ic.dat", go}, {"a.in", block(0, 1, {"0:1.00 // go"})}},
+         "  // a comment\r\n\tSEND\tA\tgo\t.5\r\n\r\n  # another\r\nSend 1 Go\r\n",
+         R"({"step":2,"event":"below","ic":"A","id":1,"message":"GO","degree":0.5,"threshold":0.6}
+{"step":5,"event":"fire","ic":"A","id":1,"from":0,"to":1,"message":"GO","degree":1}
+{"step":0,"event":"final","ic":"A","id":1,"state":1}
+)",
+         0},
+        // ic and start lines act before the first send, wherever they stand; the last start of
+        // an instance counts; the default instance of B comes after the ic line's id.
+        {"IcAndStartLinesActBeforeTheFirstSend",
+         {{"proj.ini", twoTypes},
+          {"ic.dat", go},
+          {"a.in", block(0, 1, {"0:1.00 // go"}) + block(1, 2, {"0:1.00 // go"})},
+          {"b.in", ""}},
+         "send k go\r\nic k 9 a\r\nstart k 0\r\nstart 9 1\r\n",
+         R"({"step":1,"event":"fire","ic":"K","id":9,"from":1,"to":2,"message":"GO","degree":1}
+{"step":0,"event":"final","ic":"K","id":9,"state":2}
+{"step":0,"event":"final","ic":"B","id":10,"state":0}
+)",
+         0},
+        // An $IC_ID entry that names no type is no instance and its id is not in use; a later
+        // entry of an id already given is passed over; a later word of a type name already
+        // taken is left out, its listing never looked for.
+        {"IcDatEntriesOfNoTypeAndRepeatedTypeNames",
+         {{"proj.ini", "[Files]\r\nFile_List= a.gra b.gra sub\\A.old.gra\r\n"},
+          {"ic.dat", icDat({"GO/0"}, {"OTHER/20", "B/4", "A/4"})},
+          {"a.in", ""},
+          {"b.in", block(0, 1, {"0:1.00 // go"})}},
+         "ic x 9 b\r\nsend x go\r\n",
+         R"({"step":2,"event":"fire","ic":"X","id":9,"from":0,"to":1,"message":"GO","degree":1}
+{"step":0,"event":"final","ic":"B","id":4,"state":0}
+{"step":0,"event":"final","ic":"X","id":9,"state":1}
+{"step":0,"event":"final","ic":"A","id":10,"state":0}
+)",
+         0},
+        // Codes that find no receiver: 0 naming no type, -2 and -4 when no other can take the
+        // message now (the parameter counts, as in a delivery); then -2 with the parameter.
+        {"DeliveryCodesWithoutAReceiver",
+         {{"proj.ini", twoTypes},
+          {"ic.dat", go},
+          {"a.in", block(0, 1, {"0:1.00 // go"}, {}, {"0,nope", "-2", "-4,b", "-2"},
+                         {"2:0 // ping", "2:0,y // ping", "2:0 // ping", "2:0,x // ping"})},
+          {"b.in", block(0, 1, {"2:1.00,x // ping"})}},
+         "send a go\r\n",
+         R"({"step":1,"event":"fire","ic":"A","id":1,"from":0,"to":1,"message":"GO","degree":1}
+{"step":1,"event":"send","ic":"A","id":1,"message":"PING","to":0,"receivers":[],"degree":1,"parameter":""}
+{"step":1,"event":"undeliverable","ic":"A","id":1,"message":"PING"}
+{"step":1,"event":"send","ic":"A","id":1,"message":"PING","to":-2,"receivers":[],"degree":1,"parameter":"y"}
+{"step":1,"event":"undeliverable","ic":"A","id":1,"message":"PING"}
+{"step":1,"event":"send","ic":"A","id":1,"message":"PING","to":-4,"receivers":[],"degree":1,"parameter":""}
+{"step":1,"event":"undeliverable","ic":"A","id":1,"message":"PING"}
+{"step":1,"event":"send","ic":"A","id":1,"message":"PING","to":-2,"receivers":[2],"degree":1,"parameter":"x"}
+{"step":1,"event":"fire","ic":"B","id":2,"from":0,"to":1,"message":"PING","degree":1}
+{"step":0,"event":"final","ic":"A","id":1,"state":1}
+{"step":0,"event":"final","ic":"B","id":2,"state":1}
+)",
+         0},
+        {"FlagTwoCountLineChangesNothing",
+         {{"proj.ini", twoTypes},
+          {"ic.dat", icDat({"GO/0", "STOP/1", "PING/2"}, {"B/2"})},
+          {"a.in",
+           "0\t// current state\r\n1\t// next state\r\n1\t// 1 input message(s)\r\n"
+           "0:1.00 // go\r\n0        //\tno. predicate\r\n1\t// 1 output ic(s)\r\n2,b\r\n"
+           "-1\t// 1 output message(s)\r\n2:0 // ping\r\n0\t// 0 action(s)\r\n"},
+          {"b.in", ""}},
+         "send a go\r\n",
+         R"({"step":1,"event":"fire","ic":"A","id":3,"from":0,"to":1,"message":"GO","degree":1}
+{"step":1,"event":"send","ic":"A","id":3,"message":"PING","to":2,"receivers":[2],"degree":1,"parameter":""}
+{"step":1,"event":"ignore","ic":"B","id":2,"message":"PING","state":0}
+{"step":0,"event":"final","ic":"B","id":2,"state":0}
+{"step":0,"event":"final","ic":"A","id":3,"state":1}
+)",
+         0},
+        {"DefaultLineIsTheThresholdOfATypeWithoutOne",
+         {{"proj.ini", oneType},
+          {"ic.dat", "$MESSAGE\r\nGO/0\r\n%\r\n$THRESHOLD\r\nDEFAULT/0.4\r\n%\r\n"},
+          {"a.in", block(0, 1, {"0:1.00 // go"})}},
+         "send a go 0.45\r\n",
+         R"({"step":1,"event":"fire","ic":"A","id":1,"from":0,"to":1,"message":"GO","degree":0.45}
+{"step":0,"event":"final","ic":"A","id":1,"state":1}
+)",
+         0},
+        {"WithoutADefaultLineTheThresholdIsSixTenths",
+         {{"proj.ini", oneType},
+          {"ic.dat", "$MESSAGE\r\nGO/0\r\n%\r\n"},
+          {"a.in", block(0, 1, {"0:1.00 // go"})}},
+         "send a go 0.59\r\n",
+         R"({"step":1,"event":"below","ic":"A","id":1,"message":"GO","degree":0.59,"threshold":0.6}
+{"step":0,"event":"final","ic":"A","id":1,"state":0}
+)",
+         0},
+        // Threshold lines name their type in any case, as a hand-edited ic.dat may; the
+        // first line of a type counts.
+        {"ThresholdLineInAnyCaseAndTheFirstCounts",
+         {{"proj.ini", twoTypes},
+          {"ic.dat",
+           "$MESSAGE\r\nGO/0\r\n%\r\n$THRESHOLD\r\ndefault/0.9\r\na/0.3\r\n"
+           "A/0.95\r\n%\r\n"},
+          {"a.in", block(0, 1, {"0:1.00 // go"})},
+          {"b.in", block(0, 1, {"0:1.00 // go"})}},
+         "send a go 0.4\r\nsend b go 0.8\r\n",
+         R"({"step":1,"event":"fire","ic":"A","id":1,"from":0,"to":1,"message":"GO","degree":0.4}
+{"step":2,"event":"below","ic":"B","id":2,"message":"GO","degree":0.8,"threshold":0.9}
+{"step":0,"event":"final","ic":"A","id":1,"state":1}
+{"step":0,"event":"final","ic":"B","id":2,"state":0}
+)",
+         0},
+        // -2 takes the lowest id of those that can take the message now: B2 starts in a state
+        // its listing does not have and takes nothing. An assumed predicate that no
+        // transition has changes nothing.
+        {"CodeMinusTwoTakesTheLowestIdThatCanTakeIt",
+         {{"proj.ini", twoTypes},
+          {"ic.dat", go},
+          {"a.in", block(0, 1, {"0:1.00 // go"}, {}, {"-2"}, {"2:0 // ping"})},
+          {"b.in", block(0, 1, {"2:1.00 // ping"})}},
+         "ic b1 4 b\r\nic b2 3 b\r\nstart b2 7\r\nic b3 6 b\r\nassume nothing false\r\n"
+         "send a go\r\nsend b2 ping\r\n",
+         R"({"step":6,"event":"fire","ic":"A","id":7,"from":0,"to":1,"message":"GO","degree":1}
+{"step":6,"event":"send","ic":"A","id":7,"message":"PING","to":-2,"receivers":[4],"degree":1,"parameter":""}
+{"step":6,"event":"fire","ic":"B1","id":4,"from":0,"to":1,"message":"PING","degree":1}
+{"step":7,"event":"ignore","ic":"B2","id":3,"message":"PING","state":7}
+{"step":0,"event":"final","ic":"B2","id":3,"state":7}
+{"step":0,"event":"final","ic":"B1","id":4,"state":1}
+{"step":0,"event":"final","ic":"B3","id":6,"state":0}
+{"step":0,"event":"final","ic":"A","id":7,"state":1}
+)",
+         0},
+        {"BadListingIsAProjectError",
+         {{"proj.ini", oneType}, {"ic.dat", go}, {"a.in", "0\t// current state\r\nx\r\n"}},
+         "send a go\r\n",
+         R"({"step":0,"event":"error","ic":null,"id":null,"text":"Bad listing a.in: line 2: a next state was expected, not \"x\"."}
+)",
+         1},
+        {"MissingIcDatIsAProjectError",
+         {{"proj.ini", oneType}, {"a.in", ""}},
+         "send a go\r\n",
+         R"({"step":0,"event":"error","ic":null,"id":null,"text":"No ic.dat: export the project first."}
+)",
+         1},
     };
 }
 
@@ -329,6 +530,27 @@ TEST(SimulationLimit, StopsICsThatAnswerEachOtherWithoutEnd) {
     EXPECT_TRUE(events.starts_with(fire + "\n" + send + "\n"));
     ASSERT_GE(events.size(), tail.size());
     EXPECT_TRUE(modeltest::sameBytes(tail, events.substr(events.size() - tail.size())));
+}
+
+// A message file that cannot be read: the instances there are without it, their finals, then
+// the error at step 0.
+TEST(SimulationMessageFile, ThatCannotBeReadEndsWithTheFinalsAndTheError) {
+    modeltest::TempDir dir;
+    modeltest::writeBytes(dir.path("proj.ini"), twoTypes);
+    modeltest::writeBytes(dir.path("ic.dat"), icDat({"GO/0"}, {"B/4"}));
+    modeltest::writeBytes(dir.path("a.in"), "");
+    modeltest::writeBytes(dir.path("b.in"), block(3, 4, {"0:1.00 // go"}));
+    const std::filesystem::path cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path(""));
+    std::string events;
+    tarvel::sim::RunResult result = tarvel::sim::runSimulation(
+        ".", ".\\nothere.in", tarvel::sim::RunForm::Json, nullptr, &events);
+    std::filesystem::current_path(cwd);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(events, R"({"step":0,"event":"final","ic":"B","id":4,"state":3}
+{"step":0,"event":"final","ic":"A","id":5,"state":0}
+{"step":0,"event":"error","ic":null,"id":null,"text":"Cannot read the message file .\\nothere.in: No such file or directory."}
+)");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engine, SimulationRule, ::testing::ValuesIn(rules()),
@@ -533,6 +755,42 @@ TEST(SimulationNames, Latin1BytesAreUtf8InJsonAndBytesInText) {
     std::string text;
     runIn(files, "send a GO\xE9\n", text, tarvel::sim::RunForm::Text);
     EXPECT_TRUE(text.starts_with("1  A(1)  0 -> 1  on GO\xE9 1.00  transition 1\n")) << text;
+}
+
+}  // namespace
+
+namespace {
+
+// Every line aic writes in the text form is read back by the Run dock's grammar, whatever it
+// carries: parameters with inner blanks, an empty file, codes, nobody, several messages of a
+// transition that never fired, and the error.
+TEST(SimulationText, EveryLineWrittenIsReadBackByTheGrammar) {
+    std::string text;
+    runIn({{"proj.ini", twoTypes},
+           {"ic.dat", icDat({"GO/0", "STOP/1", "PING/2"}, {"B/5"}, {}, {"BEEP/0/beep/snd.c"})},
+           {"a.in",
+            block(0, 1, {"0:1.00 // go", "1:0.80 // stop"}, {"p q"}, {"5,b", "-1", "9", "0,b"},
+                  {"2:0,x  y // ping", "2:2 // ping", "2:1 // ping", "2:0 // ping", "2:0 // ping"},
+                  {"0,3 loud // beep snd.c", "7 // hum  "}) +
+                block(1, 2, {"0:0.50 // go"}) + block(3, 0, {"0:1.00 // go", "1:1.00 // stop"}) +
+                block(3, 3, {})},
+           {"b.in", block(0, 1, {"2:1.00 // ping"}) + block(1, 0, {"2:1.00,zz // ping"}) +
+                        block(0, 4, {"1:1.00 // stop"})}},
+          "send a go\nassume p q false\nsend a stop\nassume p q true\nsend a stop 0.9\n"
+          "send a go\nsend b stop\nsend a nothing\n",
+          text, tarvel::sim::RunForm::Text);
+    for (const char* form :
+         {"waits with GO", "on STOP false: p q", "sends PING x  y 0.80 to B(5)", "action HUM -",
+          "to nobody by 9", "by none", "B#7(7) by 0", "ignores PING in state 1", "below 0.60",
+          "never  A  state 3", "3 -> 0 on GO + STOP", "3 -> 3\n", "error: "}) {
+        EXPECT_NE(text.find(form), std::string::npos) << form << " in\n" << text;
+    }
+    tarvel::sim::RunTrace trace;
+    trace.parse(text);
+    ASSERT_GT(trace.lines.size(), 20u);
+    for (const tarvel::sim::RunLine& line : trace.lines) {
+        EXPECT_NE(line.kind, tarvel::sim::RunLineKind::Text) << line.text;
+    }
 }
 
 }  // namespace
