@@ -1,6 +1,7 @@
 #include "editor/textbrowse.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 
@@ -25,6 +26,11 @@ TextBrowse::TextBrowse(QWidget* parent, const std::string& fileName) : QDialog(p
     text = new TextPieceView(this);
     text->setObjectName(QStringLiteral("text"));
     text->setGeometry(10, 10, 480, 300);
+    // Says why a copy was refused; empty otherwise, so the dialog looks as before.
+    auto* status = new QLabel(this);
+    status->setObjectName(QStringLiteral("status"));
+    status->setGeometry(10, 311, 480, 18);
+    connect(text, &TextPieceView::status, status, &QLabel::setText);
     auto* ok = new QPushButton(QStringLiteral("Ok"), this);
     ok->setObjectName(QStringLiteral("Ok"));
     ok->setGeometry(220, 330, 60, 30);

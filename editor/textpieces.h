@@ -27,9 +27,10 @@ public:
 
     std::size_t size() const { return ends.size(); }
     std::string_view piece(std::size_t i) const {
-        const std::size_t begin = i == 0 ? 0 : ends[i - 1];
-        return std::string_view(text).substr(begin, ends[i] - begin);
+        return std::string_view(text).substr(begin(i), ends[i] - begin(i));
     }
+    // Where piece i starts in the text held: the characters of all pieces before it.
+    std::size_t begin(std::size_t i) const { return i == 0 ? 0 : ends[i - 1]; }
     // The longest complete piece, in characters.
     std::size_t widest() const { return widestPiece; }
     // Every piece followed by CR LF, as the text area shows the file.

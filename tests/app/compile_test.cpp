@@ -277,7 +277,7 @@ TEST_F(Compile, ALargeIcDatArrivesWholeAndEditableWhileTheReviewRuns) {
     std::string shown;
     bool editable = false, modified = true;
     EXPECT_EQ(compile([&](CompileInputDlg& d, QPlainTextEdit& text) {
-                  QTRY_VERIFY_WITH_TIMEOUT(!d.reading(), 20000);
+                  QTRY_VERIFY_WITH_TIMEOUT(!d.reading(), testsupport::waitMilliseconds);
                   shown = text.toPlainText().toStdString();
                   editable = !text.isReadOnly();
                   modified = text.document()->isModified();

@@ -144,7 +144,7 @@ TEST(StartOptions, TheProgramStartedWithADiagramOpensIt) {
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(dir.path());
         p.start(program, {"project/door.gra"});  // relative to where it starts
-        ASSERT_TRUE(p.waitForStarted(30000)) << layout.name;
+        ASSERT_TRUE(p.waitForStarted(testsupport::waitMilliseconds)) << layout.name;
         const std::filesystem::path cwdLink = "/proc/" + std::to_string(p.processId()) + "/cwd";
 
         const QString confPath = config.filePath("Tarvel/tarvel.conf");
@@ -153,7 +153,7 @@ TEST(StartOptions, TheProgramStartedWithADiagramOpensIt) {
         std::string err;
         std::error_code ec;
         std::filesystem::path cwd;
-        for (int waited = 0; waited < 30000; waited += 50) {
+        for (int waited = 0; waited < testsupport::waitMilliseconds; waited += 50) {
             if (p.waitForFinished(50)) {
                 break;  // it must keep running
             }
@@ -166,7 +166,7 @@ TEST(StartOptions, TheProgramStartedWithADiagramOpensIt) {
         }
         const bool running = p.state() == QProcess::Running;
         p.kill();
-        p.waitForFinished(30000);
+        p.waitForFinished(testsupport::waitMilliseconds);
         err += p.readAllStandardError().toStdString();
         ASSERT_TRUE(running) << layout.name << ": status " << p.exitCode() << ": " << err;
         const std::filesystem::path root = std::filesystem::canonical(dir.path().toStdString());
