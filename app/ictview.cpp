@@ -887,13 +887,25 @@ int IctView::exportPicture() {
     const std::string name = canvas->getModel()->getFileName();
     std::string initial = std::filesystem::path(name.empty() ? "diagram" : name).stem().string();
     std::optional<std::string> path = tarvel::prompts().chooseFile(
-        "Export Picture", lastDir, initial + ".svg", "Pictures (*.svg *.png *.pdf)");
+        "Export Picture", lastDir, initial + ".svg",
+        "Pictures: SVG, PNG, PDF; name@2x.png for twice the size (*.svg *.png *.pdf)",
+        tarvel::FileForm::Save);  // asks before it replaces a picture that exists
     if (!path) {
         return 1;
     }
     lastDir = tarvel::directoryPart(*path);
     if (std::filesystem::path(*path).extension().empty()) {
         *path += ".svg";  // a name typed without an extension: the first of the formats
+        // The dialog asked only about the name as typed; the extension may name a picture
+        // that exists.
+        if (std::filesystem::exists(*path) &&
+            tarvel::prompts().ask("Export Picture",
+                                  std::filesystem::path(*path).filename().string() +
+                                      " already exists.\nDo you want to replace it?",
+                                  tarvel::Buttons::YesNo, tarvel::Answer::No,
+                                  tarvel::Icon::Warning) != tarvel::Answer::Yes) {
+            return 1;
+        }
     }
     // "name@2x.png": twice the size, as screens of twice the density name their pictures.
     const bool twice = path->size() > 7 && path->compare(path->size() - 7, 7, "@2x.png") == 0;

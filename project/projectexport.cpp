@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -106,6 +109,13 @@ public:
     void collectAndNumber(IctModel& model, const std::string& file);
     std::string icDat(const std::vector<std::string>& words) const;
 
+    // The disagreements found, in the order met; the caller shows them (collecting may run on
+    // a thread that must not show a box).
+    struct Report {
+        const char* caption;
+        std::string text;
+    };
+    std::vector<Report> found;
     std::size_t reports = 0;
     std::vector<const ICObject*> messages;
     std::vector<const ICObject*> actions;
@@ -145,11 +155,9 @@ void ProjectSets::addAction(ICObject& item, const std::string& file) {
     }
     if (firstWord(actions[it->second]->otherInfo) != firstWord(item.otherInfo)) {
         ++reports;
-        tarvel::prompts().message(
-            "Error!",
-            "Different file name of action:" + tarvel::latin1ToUtf8(item.name) + " in:\n  " +
-                tarvel::latin1ToUtf8(file) + "\n",
-            tarvel::Icon::Error);
+        found.push_back(
+            {"Error!", "Different file name of action:" + tarvel::latin1ToUtf8(item.name) +
+                           " in:\n  " + tarvel::latin1ToUtf8(file) + "\n"});
     }
 }
 
@@ -165,10 +173,8 @@ void ProjectSets::addIC(const ICObject& item, const std::string& file) {
     const ICObject& first = *ics[it->second];
     if (first.name != item.name) {
         ++reports;
-        tarvel::prompts().message("Error!",
-                                  "Inconsistent IC_ID:" + ::number(first.id) + " in:\n  " +
-                                      tarvel::latin1ToUtf8(file) + "\n",
-                                  tarvel::Icon::Error);
+        found.push_back({"Error!", "Inconsistent IC_ID:" + ::number(first.id) + " in:\n  " +
+                                       tarvel::latin1ToUtf8(file) + "\n"});
     }
 }
 
@@ -257,14 +263,90 @@ struct ListingFailure {
     std::string text;
 };
 
+// Numbers the project's diagrams on a thread of its own while the caller loads the next ones,
+// so that the numbering adds nothing to the time of the loads. A diagram's items are numbered
+// after all of the earlier diagrams' (the numbers of one pass in project order). The loads stay
+// on the caller's thread: the model's object pool keeps freed blocks on the freeing thread's
+// lists. The thread only reads the models and sets the numbers of their items, and allocates
+// little (the sets' indexes), so it does not slow the loads down.
+class NumberingPipeline {
+public:
+    NumberingPipeline() {
+        try {
+            thread = std::thread(&NumberingPipeline::numberAll, this);
+        } catch (const std::system_error&) {
+            // No thread: finish() numbers them all.
+        }
+    }
+    ~NumberingPipeline() { finish(); }
+
+    // The next diagram of the project, loaded; it must stay loaded until finish() returns.
+    void add(IctModel& model, const std::string& formed) {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            entries.push_back({&model, formed});
+        }
+        changed.notify_one();
+    }
+
+    // Waits until every diagram added is numbered; sets is then complete.
+    void finish() {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            if (finished) {
+                return;
+            }
+            finished = true;
+        }
+        changed.notify_one();
+        if (thread.joinable()) {
+            thread.join();
+        } else {
+            numberAll();
+        }
+    }
+
+    ProjectSets sets;
+
+private:
+    struct Entry {
+        IctModel* model;
+        std::string formed;
+    };
+
+    void numberAll() {
+        for (std::size_t k = 0;; ++k) {
+            const Entry* entry = nullptr;
+            {
+                std::unique_lock<std::mutex> hold(lock);
+                changed.wait(hold, [&] { return k < entries.size() || finished; });
+                if (k == entries.size()) {
+                    return;
+                }
+                entry = &entries[k];
+            }
+            sets.collectAndNumber(*entry->model, entry->formed);
+        }
+    }
+
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<Entry> entries;  // grows at the end only: an entry stays where it is
+    bool finished = false;
+    std::thread thread;
+};
+
 // Writes every diagram's listing on worker threads (a listing depends on its diagram alone,
 // and the files are independent, so their writes overlap). Diagrams whose listings share a
 // name (door.gra, door.txt) are one job, written in project order, so the last one wins as it
 // would one after the other. A listing whose name is its own diagram's file is never written.
 // Answers the failures in the order of the diagrams, for the caller to report on its own thread;
 // formed holds the diagrams' names as formed, for the "Error!" texts.
+// release(i) is called on the caller's thread, in diagram order, as soon as the i-th listing is
+// done with; the caller frees the diagram there, while the other listings are still written.
 std::vector<ListingFailure> writeListings(const std::vector<std::unique_ptr<IctModel>>& loaded,
-                                          const std::vector<std::string>& formed) {
+                                          const std::vector<std::string>& formed,
+                                          const std::function<void(std::size_t)>& release) {
     std::vector<ListingFailure> errors(loaded.size());
     std::vector<std::vector<std::size_t>> jobs;
     std::unordered_map<std::string, std::size_t> jobOf;
@@ -281,25 +363,47 @@ std::vector<ListingFailure> writeListings(const std::vector<std::unique_ptr<IctM
         }
         jobs[it->second].push_back(i);
     }
+    // done[i]: the i-th listing is written (or was never to be); guarded by lock.
+    std::vector<char> done(loaded.size(), 0);
+    std::mutex lock;
+    std::condition_variable written;
+    for (std::size_t i = 0; i < loaded.size(); ++i) {
+        done[i] = errors[i].text.empty() ? 0 : 1;
+    }
     std::atomic<std::size_t> next{0};
     auto work = [&] {
         for (std::size_t j = next++; j < jobs.size(); j = next++) {
             for (std::size_t i : jobs[j]) {
                 loaded[i]->tryExportTransitions(errors[i].text);
+                {
+                    std::lock_guard<std::mutex> hold(lock);
+                    done[i] = 1;
+                }
+                written.notify_one();
             }
         }
     };
     const std::size_t workers = std::min<std::size_t>(
         {std::max(1u, std::thread::hardware_concurrency()), maxWorkers, jobs.size()});
     std::vector<std::thread> helpers;
-    for (std::size_t k = 1; k < workers; ++k) {
+    for (std::size_t k = 0; k < workers; ++k) {
         try {
             helpers.emplace_back(work);
         } catch (const std::system_error&) {
             break;  // fewer helpers; this thread does the rest
         }
     }
-    work();
+    if (helpers.empty()) {
+        work();
+    }
+    // Freeing the diagrams costs about as much as writing the listings: it overlaps with them.
+    for (std::size_t i = 0; i < loaded.size(); ++i) {
+        {
+            std::unique_lock<std::mutex> hold(lock);
+            written.wait(hold, [&] { return done[i] != 0; });
+        }
+        release(i);
+    }
     for (std::thread& helper : helpers) {
         helper.join();
     }
@@ -359,8 +463,14 @@ std::string listingKey(const IctModel& model) {
 
 ProjectDiagrams loadProjectDiagrams(const std::string& icManagerDir) {
     ProjectDiagrams project;
+    loadProjectDiagrams(icManagerDir, project, {});
+    return project;
+}
+
+void loadProjectDiagrams(const std::string& icManagerDir, ProjectDiagrams& project,
+                         const std::function<void(IctModel&, const std::string&)>& onLoaded) {
     if (!readFileList(projectFilePath(icManagerDir), project.words, project.unreadable)) {
-        return project;
+        return;
     }
     for (std::size_t w = 0; w < project.words.size(); ++w) {
         // The reports name each diagram as formed; the model opens it as a path of this system.
@@ -371,17 +481,25 @@ ProjectDiagrams loadProjectDiagrams(const std::string& icManagerDir) {
             project.loaded.push_back(std::move(model));
             project.formed.push_back(std::move(name));
             project.wordOf.push_back(w);
+            if (onLoaded) {
+                onLoaded(*project.loaded.back(), project.formed.back());
+            }
         } else {
             project.notLoaded.push_back(std::move(name));
             project.loadErrors.push_back(model->loadError());
         }
     }
-    return project;
 }
 
 ExportSummary exportProjectIn(const std::string& icManagerDir) {
     ExportSummary summary;
-    ProjectDiagrams project = loadProjectDiagrams(icManagerDir);
+    ProjectDiagrams project;
+    // Declared after the diagrams: its threads end before the diagrams they read are freed.
+    NumberingPipeline pipeline;
+    loadProjectDiagrams(
+        icManagerDir, project,
+        [&pipeline](IctModel& model, const std::string& formed) { pipeline.add(model, formed); });
+    pipeline.finish();
     if (!project.unreadable.empty()) {
         return stopped(project.unreadable);
     }
@@ -392,9 +510,9 @@ ExportSummary exportProjectIn(const std::string& icManagerDir) {
     summary.notLoaded = std::move(project.notLoaded);
     summary.loaded = loaded.size();
 
-    ProjectSets sets;
-    for (std::size_t i = 0; i < loaded.size(); ++i) {
-        sets.collectAndNumber(*loaded[i], formed[i]);
+    const ProjectSets& sets = pipeline.sets;
+    for (const ProjectSets::Report& report : sets.found) {
+        tarvel::prompts().message(report.caption, report.text, tarvel::Icon::Error);
     }
     summary.reports = sets.reports;
     if (sets.messages.size() > maxNumbered || sets.actions.size() > maxNumbered) {
@@ -420,7 +538,10 @@ ExportSummary exportProjectIn(const std::string& icManagerDir) {
     } else {
         summary.icDatWritten = true;
     }
-    for (const ListingFailure& failure : writeListings(loaded, formed)) {
+    // The sets point into the diagrams: they are done with once ic.dat is written.
+    std::vector<std::unique_ptr<IctModel>>& owned = project.loaded;
+    for (const ListingFailure& failure :
+         writeListings(loaded, formed, [&owned](std::size_t i) { owned[i].reset(); })) {
         if (!failure.text.empty()) {
             // A missing listing would otherwise pass for a written one.
             ++summary.reports;

@@ -2,6 +2,7 @@
 // Print...) and headless (tarvel-cli render), each read back: the SVG parses and holds one
 // circle per state, the PNG has the state colour on each state's ring, the PDF has one page.
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -119,6 +120,8 @@ TEST_F(Pictures, ExportWritesTheFormatOfTheExtension) {
     ASSERT_FALSE(prompts.records.empty());
     EXPECT_EQ(prompts.records[0].caption, "Export Picture");
     EXPECT_EQ(prompts.records[0].text, "door.svg");  // the diagram's name as the first guess
+    // The save form: a picture that exists is replaced only after the dialog asked.
+    EXPECT_EQ(prompts.records[0].form, tarvel::FileForm::Save);
     bool parsed = false;
     EXPECT_EQ(svgCircles(dir.filePath("door.svg"), parsed), 3);
     EXPECT_TRUE(parsed);
@@ -128,6 +131,30 @@ TEST_F(Pictures, ExportWritesTheFormatOfTheExtension) {
     expectRings(two, model(), 2);
     EXPECT_EQ(pdfPages(dir.filePath("door.pdf")), 1);
     EXPECT_EQ(status(), "Picture written: " + path("door.pdf"));
+}
+
+// A name typed without an extension becomes NAME.svg; when that picture exists, it is replaced
+// only after a question (the dialog asked about the name as typed).
+TEST_F(Pictures, AnExtensionAddedToANameAsksBeforeItReplacesAPicture) {
+    prompts.files = {path("plain"), path("plain"), path("plain")};
+    item("exportPicture")->trigger();  // writes plain.svg
+    ASSERT_TRUE(QFile::exists(dir.filePath("plain.svg")));
+    QFile::resize(dir.filePath("plain.svg"), 3);
+    prompts.records.clear();
+    prompts.answers = {tarvel::Answer::No, tarvel::Answer::Yes};
+    item("exportPicture")->trigger();
+    EXPECT_EQ(QFileInfo(dir.filePath("plain.svg")).size(), 3) << "No keeps the picture";
+    item("exportPicture")->trigger();
+    EXPECT_GT(QFileInfo(dir.filePath("plain.svg")).size(), 3) << "Yes replaces it";
+    std::vector<std::string> asked;
+    for (const auto& r : prompts.records) {
+        if (r.kind == "ask") {
+            asked.push_back(r.caption + "|" + r.text);
+        }
+    }
+    EXPECT_EQ(asked,
+              std::vector<std::string>(
+                  2, "Export Picture|plain.svg already exists.\nDo you want to replace it?"));
 }
 
 TEST_F(Pictures, ExportSaysWhatItCannotWriteAndKeepsTheOldPicture) {
