@@ -363,8 +363,10 @@ TEST_F(MainWindow, TheWindowIconIsDrawnAheadAtTheSizesWindowSystemsAskFor) {
     // The same picture as the SVG gives at each size.
     const QIcon svg(QStringLiteral(":/TVL.svg"));
     for (const QSize& size : icon.availableSizes()) {
-        const QImage drawn = icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
-        const QImage rendered = svg.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage drawn =
+            icon.pixmap(size, 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage rendered =
+            svg.pixmap(size, 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
         ASSERT_EQ(drawn.size(), rendered.size());
         int worst = 0;
         for (int y = 0; y < size.height(); ++y) {
