@@ -1,7 +1,8 @@
 // The peak memory of `tarvel-cli dump` on the diagram of 32767 states and connections (8 MB),
-// against the file's size: the JSON is written as it goes, so the peak is the loaded diagram
-// and the file's bytes, not the text. Goal: within 4x. The peak resident size is the child's
-// own, as the kernel accounts it when it is reaped (what GNU time -v prints).
+// against the file's size: the JSON is written as it goes and the load gives back the file's
+// pages as it passes them, so the peak is mostly the loaded diagram. Goal: within 4x. The peak
+// resident size is the child's own, as the kernel accounts it when it is reaped (what GNU
+// time -v prints).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -28,10 +29,18 @@ struct Diagram {
             (std::filesystem::temp_directory_path() / "tarvel-bench-XXXXXX").string();
         dir = ::mkdtemp(pattern.data()) ? pattern : std::string(".");
         path = dir + "/big.gra";
-        IctModel model;
-        buildBenchDiagram(model, 32767);
-        model.setFileName(path);
-        if (model.saveToFile() != 1) {
+        // Built in a child of its own: a spawned program's peak starts from this process's
+        // (the spawn shares its memory until the exec), so this one must stay small.
+        const pid_t builder = ::fork();
+        if (builder == 0) {
+            IctModel model;
+            buildBenchDiagram(model, 32767);
+            model.setFileName(path);
+            ::_exit(model.saveToFile() == 1 ? 0 : 1);
+        }
+        int status = 0;
+        if (builder < 0 || ::waitpid(builder, &status, 0) != builder || !WIFEXITED(status) ||
+            WEXITSTATUS(status) != 0) {
             std::abort();
         }
         size = std::filesystem::file_size(path);

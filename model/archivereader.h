@@ -48,6 +48,8 @@ public:
     // An archive error happened (unknown class, bad class index).
     bool hasError() const { return error; }
     std::size_t remaining() const { return static_cast<std::size_t>(end - cur); }
+    // Where the next read starts; nothing before it is read again.
+    const char* position() const { return cur; }
 
 private:
     // The longest number line and class-name line that are read (longer lines are read on as

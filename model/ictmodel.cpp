@@ -14,6 +14,7 @@
 #include "model/filebytes.h"
 #include "model/hooks.h"
 #include "model/listingtext.h"
+#include "model/passedbytes.h"
 
 namespace {
 
@@ -205,7 +206,7 @@ int IctModel::saveToFile() {
     return 1;
 }
 
-int IctModel::loadFromBytes(std::string_view bytes) {
+int IctModel::loadFromBytes(std::string_view bytes, tarvel::PassedBytes* passed) {
     removeAll();
     ArchiveReader in(bytes);
 
@@ -218,6 +219,9 @@ int IctModel::loadFromBytes(std::string_view bytes) {
     for (std::size_t i = 0; i < count; ++i) {
         in.getObject(scratch);
         states.push_back(std::make_unique<State>(scratch.stateId, scratch.x, scratch.y));
+        if (passed) {
+            passed->passed(in.position());
+        }
     }
 
     count = in.getCount();
@@ -232,6 +236,9 @@ int IctModel::loadFromBytes(std::string_view bytes) {
         c->fromState = stateAt(c->fromIndex);
         c->toState = stateAt(c->toIndex);
         connections.push_back(std::move(c));
+        if (passed) {
+            passed->passed(in.position());
+        }
     }
     return 1;
 }
@@ -248,7 +255,8 @@ int IctModel::loadFromFile() {
             lastLoadError += ".";
             return 0;
         }
-        return loadFromBytes(bytes);
+        tarvel::PassedBytes passed(bytes);
+        return loadFromBytes(bytes, &passed);
     } catch (const std::bad_alloc&) {
         // A damaged file's counts can ask for far more than the bytes hold in memory.
         removeAll();

@@ -14,6 +14,10 @@
 
 class ArchiveWriter;
 
+namespace tarvel {
+class PassedBytes;
+}
+
 class IctModel {
 public:
     IctModel() = default;
@@ -41,7 +45,8 @@ public:
     // answers 0 (with the reason in saveError()) when the diagram does not fit the format;
     // loadFromBytes always answers 1, reading a damaged file as far as it goes.
     int saveToBytes(std::string& bytes);
-    int loadFromBytes(std::string_view bytes);
+    // passed, when given, is told how far the reader got, so the bytes behind it can go.
+    int loadFromBytes(std::string_view bytes, tarvel::PassedBytes* passed = nullptr);
 
     void addState(std::unique_ptr<State> state);
     // Unlink only: the caller owns what comes back (null when absent).

@@ -38,8 +38,12 @@ bool isComment(std::string_view line) {
 
 }  // namespace
 
-// The words of a directive line, split at blanks and tabs, as views into the line.
+// The words of a directive line, split at blanks and tabs, as views into the line. Only what
+// the directives read is kept (the first words, the last one and the count), so that splitting
+// a line allocates nothing.
 struct SimEngine::Words {
+    static constexpr std::size_t kept = 4;
+
     explicit Words(std::string_view line) {
         std::size_t i = 0;
         while (i < line.size()) {
@@ -51,16 +55,30 @@ struct SimEngine::Words {
                 ++i;
             }
             if (i > start) {
-                list.push_back(line.substr(start, i - start));
-                ends.push_back(i);
+                lastWord = line.substr(start, i - start);
+                lastEnd = i;
+                if (count < kept) {
+                    first[count] = lastWord;
+                    ends[count] = i;
+                }
+                ++count;
             }
         }
     }
-    std::size_t size() const { return list.size(); }
-    std::string_view operator[](std::size_t i) const { return list[i]; }
+    std::size_t size() const { return count; }
+    // Word i (i < kept); empty beyond the last.
+    std::string_view operator[](std::size_t i) const { return first[i]; }
+    // The offset in the line after word i (i < kept, i < size()).
+    std::size_t end(std::size_t i) const { return ends[i]; }
+    std::string_view last() const { return lastWord; }
+    std::size_t endOfLast() const { return lastEnd; }
 
-    std::vector<std::string_view> list;
-    std::vector<std::size_t> ends;  // offset in the line after each word
+private:
+    std::size_t count = 0;
+    std::string_view first[kept];
+    std::size_t ends[kept] = {};
+    std::string_view lastWord;
+    std::size_t lastEnd = 0;
 };
 
 SimEngine::SimEngine(const SimProject& project, SimEventSink& sink) : project(project), sink(sink) {
@@ -88,7 +106,7 @@ long long SimEngine::nextFreeId() const {
 
 void SimEngine::setState(Instance& x, int state) {
     x.state = state;
-    x.stateIndex = project.types[static_cast<std::size_t>(x.type)].stateIndex(state);
+    x.row = project.rowOf(project.types[static_cast<std::size_t>(x.type)], state);
     x.arrivals.clear();
 }
 
@@ -108,10 +126,7 @@ void SimEngine::addInstance(std::string name, long long id, int type) {
     instances.push_back(std::move(x));
 }
 
-int SimEngine::instanceById(long long id) const {
-    if (id >= 0 && static_cast<unsigned long long>(id) < indexBySmallId.size()) {
-        return indexBySmallId[static_cast<std::size_t>(id)];
-    }
+int SimEngine::instanceByLargeId(long long id) const {
     auto it = std::lower_bound(instances.begin(), instances.end(), id,
                                [](const Instance& x, long long v) { return x.id < v; });
     return it != instances.end() && it->id == id ? static_cast<int>(it - instances.begin()) : -1;
@@ -126,9 +141,10 @@ int SimEngine::findInstance(std::string_view nameOrId) const {
     return it == byUpperName.end() ? -1 : it->second;
 }
 
-bool SimEngine::isCandidate(const SimTransition& t, int message, int parameter) const {
-    for (const SimEntry& e : t.inputs) {
-        if (e.message == message && (e.parameter == 0 || e.parameter == parameter)) {
+bool SimEngine::isCandidate(const SimStep& t, int message, int parameter) const {
+    const SimEntry* e = project.stepInputs.data() + t.firstInput;
+    for (const SimEntry* end = e + t.inputCount; e != end; ++e) {
+        if (e->message == message && (e->parameter == 0 || e->parameter == parameter)) {
             return true;
         }
     }
@@ -136,12 +152,9 @@ bool SimEngine::isCandidate(const SimTransition& t, int message, int parameter) 
 }
 
 bool SimEngine::hasCandidate(const Instance& x, int message, int parameter) const {
-    const SimType& type = project.types[static_cast<std::size_t>(x.type)];
-    if (const std::vector<int>* list = type.candidates(x.stateIndex, message)) {
-        for (int t : *list) {
-            if (isCandidate(type.transitions[static_cast<std::size_t>(t)], message, parameter)) {
-                return true;
-            }
+    for (const SimStep& t : project.candidates(x.row, message)) {
+        if (isCandidate(t, message, parameter)) {
+            return true;
         }
     }
     return false;
@@ -170,8 +183,11 @@ bool SimEngine::prepare(const std::vector<std::string_view>& lines) {
         takenIds.insert(ic.id);
     }
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        Words words(lines[i]);
-        if (isComment(lines[i]) || !sameName(words[0], "ic")) {
+        if (isComment(lines[i])) {
+            continue;
+        }
+        const Words words(lines[i]);
+        if (!sameName(words[0], "ic")) {
             continue;
         }
         const std::string at = where(static_cast<int>(i + 1));
@@ -226,8 +242,11 @@ bool SimEngine::prepare(const std::vector<std::string_view>& lines) {
         }
     }
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        Words words(lines[i]);
-        if (isComment(lines[i]) || !sameName(words[0], "start")) {
+        if (isComment(lines[i])) {
+            continue;
+        }
+        const Words words(lines[i]);
+        if (!sameName(words[0], "start")) {
             continue;
         }
         const std::string at = where(static_cast<int>(i + 1));
@@ -296,7 +315,7 @@ bool SimEngine::runLine(int step, std::string_view line) {
     if (isComment(line)) {
         return true;
     }
-    Words words(line);
+    const Words words(line);
     if (sameName(words[0], "send")) {
         return send(step, line, words);
     }
@@ -310,17 +329,16 @@ bool SimEngine::runLine(int step, std::string_view line) {
 }
 
 bool SimEngine::assume(int step, std::string_view line, const Words& words) {
-    const std::string at = where(step);
     if (words.size() < 3) {
-        return fail(step, at + "expected \"assume PREDICATE true|false\"");
+        return fail(step, where(step) + "expected \"assume PREDICATE true|false\"");
     }
-    const std::string_view value = words[words.size() - 1];
+    const std::string_view value = words.last();
     if (!sameName(value, "true") && !sameName(value, "false")) {
-        return fail(step,
-                    at + "expected true or false at the end, not \"" + std::string(value) + "\"");
+        return fail(step, where(step) + "expected true or false at the end, not \"" +
+                              std::string(value) + "\"");
     }
-    const std::size_t from = words.ends[0];
-    const std::size_t to = words.ends[words.size() - 1] - value.size();
+    const std::size_t from = words.end(0);
+    const std::size_t to = words.endOfLast() - value.size();
     const std::string_view predicate = trimBlanks(line.substr(from, to - from));
     // A predicate no transition has changes nothing.
     if (int p = project.predicateIndex(predicate); p >= 0) {
@@ -330,26 +348,26 @@ bool SimEngine::assume(int step, std::string_view line, const Words& words) {
 }
 
 bool SimEngine::send(int step, std::string_view line, const Words& words) {
-    const std::string at = where(step);
+    // The line's place is written only into an error: a send line costs no text.
     if (words.size() < 3) {
-        return fail(step, at + "expected \"send IC MESSAGE [DEGREE [PARAMETER]]\"");
+        return fail(step, where(step) + "expected \"send IC MESSAGE [DEGREE [PARAMETER]]\"");
     }
     double degree = 1.0;
     std::string_view parameterText;
     if (words.size() >= 4) {
         if (!parseDegree(words[3], degree)) {
-            return fail(step, at + "the degree \"" + std::string(words[3]) +
+            return fail(step, where(step) + "the degree \"" + std::string(words[3]) +
                                   "\" is not a number from 0 to 1");
         }
-        parameterText = trimBlanks(line.substr(words.ends[3]));
+        parameterText = trimBlanks(line.substr(words.end(3)));
     }
     const int x = findInstance(words[1]);
     if (x < 0) {
-        return fail(step, at + "unknown IC \"" + std::string(words[1]) + "\"");
+        return fail(step, where(step) + "unknown IC \"" + std::string(words[1]) + "\"");
     }
     const int message = project.messageByName(words[2]);
     if (message < 0) {
-        return fail(step, at + "unknown message \"" + std::string(words[2]) + "\"");
+        return fail(step, where(step) + "unknown message \"" + std::string(words[2]) + "\"");
     }
     // Room for every delivery a line can take, made once: a push is then one store.
     if (queue.empty()) {
@@ -364,82 +382,93 @@ bool SimEngine::send(int step, std::string_view line, const Words& words) {
             return fail(step, "More than " + decimal(deliveryLimit) + " deliveries for line " +
                                   decimal(step) + ": the ICs answer each other without end.");
         }
-        const Delivery d = queue[queueHead++];
-        deliver(step, d);
+        // The queue never moves during a line, and deliveries are added only behind the head.
+        deliver(step, queue[queueHead++]);
     }
     return true;
 }
 
 void SimEngine::deliver(int step, const Delivery& d) {
     Instance& x = instances[static_cast<std::size_t>(d.instance)];
-    const SimType& type = *x.kind;
-    const std::vector<int>* list = type.candidates(x.stateIndex, d.message);
+    const SimEntry* const inputs = project.stepInputs.data();
 
     // The delivery counts as the newest arrival while the candidates are weighed; it is put
     // among the remembered ones only when none fires (a firing forgets them all anyway).
-    enum class Check { None, Wait, Below, Predicate };
-    Check firstFailure = Check::None;
-    double firstDegree = 0;
-    int firstPredicate = -1;
-    bool any = false;
-    for (std::size_t k = 0; list && k < list->size(); ++k) {
-        const SimTransition& t = type.transitions[static_cast<std::size_t>((*list)[k])];
+    Miss miss;
+    for (const SimStep& t : project.candidates(x.row, d.message)) {
         if (!isCandidate(t, d.message, d.parameter)) {
             continue;
         }
-        any = true;
+        miss.any = true;
         bool missing = false;
-        double degree = 0;
-        entryDegrees.clear();
-        for (const SimEntry& e : t.inputs) {
+        // The entry degrees in listing order: their minimum is the firing's degree, and with
+        // the maximum and the sum they give the outputs' Min, Max or Average.
+        double low = 0;
+        double high = 0;
+        double sum = 0;
+        const SimEntry* e = inputs + t.firstInput;
+        for (int k = 0; k < t.inputCount; ++k, ++e) {
             double arrived = 0;
-            if (e.message == d.message && (e.parameter == 0 || e.parameter == d.parameter)) {
+            if (e->message == d.message && (e->parameter == 0 || e->parameter == d.parameter)) {
                 arrived = d.degree;
+            } else if (const Arrival* a = newestArrival(x, *e)) {
+                arrived = a->degree;
             } else {
-                const Arrival* newest = nullptr;
-                for (const Arrival& a : x.arrivals) {
-                    if (a.message == e.message &&
-                        (e.parameter == 0 || e.parameter == a.parameter) &&
-                        (!newest || a.order > newest->order)) {
-                        newest = &a;
-                    }
-                }
-                if (!newest) {
-                    missing = true;
-                    break;
-                }
-                arrived = newest->degree;
+                missing = true;
+                break;
             }
-            const double entryDegree = std::min(arrived, e.fuzzy);
-            degree = entryDegrees.empty() ? entryDegree : std::min(degree, entryDegree);
-            entryDegrees.push_back(entryDegree);
+            const double entryDegree = std::min(arrived, e->fuzzy);
+            low = k == 0 ? entryDegree : std::min(low, entryDegree);
+            high = k == 0 ? entryDegree : std::max(high, entryDegree);
+            sum += entryDegree;
         }
         Check failed = Check::None;
         int falsePredicate = -1;
         if (missing) {
             failed = Check::Wait;
-        } else if (degree < type.threshold - tolerance) {
+        } else if (low < x.kind->threshold - tolerance) {
             failed = Check::Below;
-        } else {
-            for (int p : t.predicates) {
-                if (assumed[static_cast<std::size_t>(p)] == 0) {
-                    failed = Check::Predicate;
-                    falsePredicate = p;
-                    break;
-                }
-            }
+        } else if (t.predicateCount > 0) {
+            falsePredicate = falseOne(t);
+            failed = falsePredicate >= 0 ? Check::Predicate : Check::None;
         }
         if (failed == Check::None) {
-            fire(step, d.instance, t, d.message, degree);
+            fire(step, d.instance, t, d.message, low, high, sum);
             return;
         }
-        if (firstFailure == Check::None) {
-            firstFailure = failed;
-            firstDegree = degree;
-            firstPredicate = falsePredicate;
+        if (miss.check == Check::None) {
+            miss.check = failed;
+            miss.degree = low;
+            miss.predicate = falsePredicate;
         }
     }
-    if (!any) {
+    notFired(step, d, miss);
+}
+
+const SimEngine::Arrival* SimEngine::newestArrival(const Instance& x, const SimEntry& e) const {
+    const Arrival* newest = nullptr;
+    for (const Arrival& a : x.arrivals) {
+        if (a.message == e.message && (e.parameter == 0 || e.parameter == a.parameter) &&
+            (!newest || a.order > newest->order)) {
+            newest = &a;
+        }
+    }
+    return newest;
+}
+
+int SimEngine::falseOne(const SimStep& t) const {
+    const int* p = project.stepPredicates.data() + t.firstPredicate;
+    for (const int* end = p + t.predicateCount; p != end; ++p) {
+        if (assumed[static_cast<std::size_t>(*p)] == 0) {
+            return *p;
+        }
+    }
+    return -1;
+}
+
+void SimEngine::notFired(int step, const Delivery& d, const Miss& miss) {
+    Instance& x = instances[static_cast<std::size_t>(d.instance)];
+    if (!miss.any) {
         SimEvent& e = eventOf(SimEventKind::Ignore, step, x);
         e.message = project.messageName(d.message);
         e.state = x.state;
@@ -459,66 +488,85 @@ void SimEngine::deliver(int step, const Delivery& d) {
     }
     SimEvent& e = eventOf(SimEventKind::Wait, step, x);
     e.message = project.messageName(d.message);
-    if (firstFailure == Check::Wait) {
+    if (miss.check == Check::Wait) {
         e.state = x.state;
-    } else if (firstFailure == Check::Below) {
+    } else if (miss.check == Check::Below) {
         e.kind = SimEventKind::Below;
-        e.degree = firstDegree;
-        e.threshold = type.threshold;
+        e.degree = miss.degree;
+        e.threshold = x.kind->threshold;
     } else {
         e.kind = SimEventKind::Predicate;
-        e.predicate = project.predicateText(firstPredicate);
+        e.predicate = project.predicateText(miss.predicate);
     }
     sink.event(e);
 }
 
-void SimEngine::fire(int step, int instance, const SimTransition& t, int message, double degree) {
+void SimEngine::fire(int step, int instance, const SimStep& t, int message, double low, double high,
+                     double sum) {
     Instance& x = instances[static_cast<std::size_t>(instance)];
     SimEvent& e = eventOf(SimEventKind::Fire, step, x);
     e.from = x.state;
     e.to = t.to;
     e.transition = t.ordinal;
     e.message = project.messageName(message);
-    e.degree = degree;
+    e.degree = low;
     sink.event(e);
     x.firedFlags[t.ordinal - 1] = 1;
     x.state = t.to;
-    x.stateIndex = t.toIndex;
+    x.row = t.toRow;
     x.arrivals.clear();
-
-    for (const SimAction& a : t.actions) {
-        SimEvent& action = eventOf(SimEventKind::Action, step, x);
-        action.name = a.name;
-        action.file = a.file;
-        action.params = a.parameters;
-        sink.event(action);
+    if (t.actionCount > 0) {
+        reportActions(step, x, t);
     }
-    if (t.outputs.empty()) {
+    if (t.sendCount == 0) {
         return;
     }
-    // The entry degrees of this firing, for the outputs' Min, Max or Average.
-    double low = entryDegrees.front();
-    double high = low;
-    double sum = 0;
-    for (double v : entryDegrees) {
-        low = std::min(low, v);
-        high = std::max(high, v);
-        sum += v;
-    }
-    const double average = sum / static_cast<double>(entryDegrees.size());
-    for (const SimOutput& out : t.outputs) {
-        const double outDegree = out.choice == FuzzyChoice::Max       ? high
-                                 : out.choice == FuzzyChoice::Average ? average
-                                                                      : low;
-        sendOutput(step, instance, out, outDegree);
+    const double average = sum / static_cast<double>(t.inputCount);
+    // Sending may add an instance (code 0), which moves x: only indexes from here on.
+    const SimSend* out = project.stepSends.data() + t.firstSend;
+    for (const SimSend* end = out + t.sendCount; out != end; ++out) {
+        const double degree = out->choice == FuzzyChoice::Max       ? high
+                              : out->choice == FuzzyChoice::Average ? average
+                                                                    : low;
+        // The usual output names one receiver by its id: no lists to gather.
+        const int r = out->hasCode && out->code > 0 ? instanceById(out->code) : -1;
+        if (r < 0) {
+            sendOutput(step, instance, *out, degree);
+            continue;
+        }
+        const Instance& receiver = instances[static_cast<std::size_t>(r)];
+        oneReceiver = {receiver.name, receiver.id};
+        SimEvent& s =
+            eventOf(SimEventKind::Send, step, instances[static_cast<std::size_t>(instance)]);
+        s.message = project.messageName(out->message);
+        s.code = out->code;
+        s.receivers = {&oneReceiver, 1};
+        s.degree = degree;
+        s.parameter = project.parameterText(out->parameter);
+        sink.event(s);
+        // Deliveries beyond the limit can never be taken: not keeping them bounds the queue.
+        if (queueTail < queue.size()) {
+            queue[queueTail++] = {r, out->message, out->parameter, degree};
+        }
     }
 }
 
-void SimEngine::sendOutput(int step, int sender, const SimOutput& out, double degree) {
+void SimEngine::reportActions(int step, const Instance& x, const SimStep& t) {
+    const SimAction* action = project.stepActions.data() + t.firstAction;
+    for (const SimAction* end = action + t.actionCount; action != end; ++action) {
+        SimEvent& a = eventOf(SimEventKind::Action, step, x);
+        a.name = action->name;
+        a.file = action->file;
+        a.params = action->parameters;
+        sink.event(a);
+    }
+}
+
+void SimEngine::sendOutput(int step, int sender, const SimSend& out, double degree) {
     receiverIndexes.clear();
-    const int code = out.code.value_or(1);
+    const int code = out.code;
     const int parameter = out.parameter;
-    if (!out.code) {
+    if (!out.hasCode) {
         // No paired output IC line: no receiver.
     } else if (code > 0) {
         if (int r = instanceById(code); r >= 0) {
@@ -560,7 +608,7 @@ void SimEngine::sendOutput(int step, int sender, const SimOutput& out, double de
     const Instance& x = instances[static_cast<std::size_t>(sender)];
     SimEvent& e = eventOf(SimEventKind::Send, step, x);
     e.message = project.messageName(out.message);
-    e.code = out.code;
+    e.code = out.hasCode ? std::optional<int>(code) : std::nullopt;
     e.receivers = receivers;
     e.degree = degree;
     e.parameter = project.parameterText(parameter);
@@ -572,7 +620,6 @@ void SimEngine::sendOutput(int step, int sender, const SimOutput& out, double de
         return;
     }
     for (int r : receiverIndexes) {
-        // Deliveries beyond the limit can never be taken: not keeping them bounds the queue.
         if (queueTail < queue.size()) {
             queue[queueTail++] = {r, out.message, parameter, degree};
         }

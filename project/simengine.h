@@ -44,7 +44,7 @@ private:
         long long id = 0;
         int type = 0;
         int state = 0;
-        int stateIndex = -1;  // index of state in its type's states, -1 when not listed
+        int row = -1;  // the state's row in the project's tables, -1 when not listed
         std::vector<Arrival> arrivals;
         // Shortcuts into the project and the fired flags of the type, which never move
         // during a run: one load less on every delivery.
@@ -58,21 +58,43 @@ private:
         double degree;
     };
     struct Words;
+    // What a delivery reports when no candidate fires: whether there was one, and the first
+    // check that failed.
+    enum class Check { None, Wait, Below, Predicate };
+    struct Miss {
+        bool any = false;
+        Check check = Check::None;
+        double degree = 0;
+        int predicate = -1;
+    };
 
     bool prepare(const std::vector<std::string_view>& lines);
     bool runLine(int step, std::string_view line);
     bool send(int step, std::string_view line, const Words& words);
     bool assume(int step, std::string_view line, const Words& words);
     void deliver(int step, const Delivery& d);
-    void fire(int step, int instance, const SimTransition& t, int message, double degree);
-    void sendOutput(int step, int sender, const SimOutput& out, double degree);
+    const Arrival* newestArrival(const Instance& x, const SimEntry& e) const;
+    int falseOne(const SimStep& t) const;  // the first predicate assumed false, or -1
+    void notFired(int step, const Delivery& d, const Miss& miss);
+    // low, high and sum: of the entry degrees, for the outputs' Min, Max and Average.
+    void fire(int step, int instance, const SimStep& t, int message, double low, double high,
+              double sum);
+    void reportActions(int step, const Instance& x, const SimStep& t);
+    void sendOutput(int step, int sender, const SimSend& out, double degree);
 
     void addInstance(std::string name, long long id, int type);
     void setState(Instance& x, int state);
     int findInstance(std::string_view nameOrId) const;
-    int instanceById(long long id) const;
+    // Inline: one call a delivery.
+    int instanceById(long long id) const {
+        if (id >= 0 && static_cast<unsigned long long>(id) < indexBySmallId.size()) {
+            return indexBySmallId[static_cast<std::size_t>(id)];
+        }
+        return instanceByLargeId(id);
+    }
+    int instanceByLargeId(long long id) const;
     bool hasCandidate(const Instance& x, int message, int parameter) const;
-    bool isCandidate(const SimTransition& t, int message, int parameter) const;
+    bool isCandidate(const SimStep& t, int message, int parameter) const;
     long long nextFreeId() const;
     SimEvent& eventOf(SimEventKind kind, int step, const Instance& x);
     bool fail(int step, const std::string& text);
@@ -96,10 +118,10 @@ private:
     unsigned long long arrivalOrder = 0;
     std::string error;
     int errorStep = 0;
-    // Scratch space of one firing, kept to avoid allocating per delivery.
-    std::vector<double> entryDegrees;
+    // Scratch space of one send, kept to avoid allocating per delivery.
     std::vector<int> receiverIndexes;
     std::vector<SimReceiver> receivers;
+    SimReceiver oneReceiver;
     SimEvent current;
 };
 

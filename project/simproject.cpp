@@ -141,7 +141,96 @@ bool SimProject::load(const std::string& dir, std::string& error) {
             icIds.push_back({ic.name, ic.id, type});
         }
     }
+    flatten();
     return true;
+}
+
+void SimProject::flatten() {
+    // Rows times messages up to this get the table (2 MB at most); beyond, rows are searched.
+    constexpr std::size_t tableLimit = std::size_t{1} << 18;
+    rowCells.assign(1, 0);
+    std::vector<SimStep> steps;  // of one type, in listing order
+    for (SimType& type : types) {
+        type.firstRow = static_cast<int>(rowCells.size()) - 1;
+        steps.clear();
+        for (const SimTransition& t : type.transitions) {
+            SimStep step;
+            step.firstInput = static_cast<int>(stepInputs.size());
+            step.inputCount = static_cast<int>(t.inputs.size());
+            stepInputs.insert(stepInputs.end(), t.inputs.begin(), t.inputs.end());
+            step.firstPredicate = static_cast<int>(stepPredicates.size());
+            step.predicateCount = static_cast<int>(t.predicates.size());
+            stepPredicates.insert(stepPredicates.end(), t.predicates.begin(), t.predicates.end());
+            step.firstSend = static_cast<int>(stepSends.size());
+            step.sendCount = static_cast<int>(t.outputs.size());
+            for (const SimOutput& out : t.outputs) {
+                stepSends.push_back({out.message, out.parameter, out.choice, out.code.has_value(),
+                                     out.code.value_or(0), out.pairedType});
+            }
+            step.firstAction = static_cast<int>(stepActions.size());
+            step.actionCount = static_cast<int>(t.actions.size());
+            stepActions.insert(stepActions.end(), t.actions.begin(), t.actions.end());
+            step.to = t.to;
+            step.toRow = rowOf(type, t.to);
+            step.ordinal = t.ordinal;
+            steps.push_back(step);
+        }
+        // (state index, message, transition) of every input entry, sorted: the cells in one
+        // pass, where inserting into sorted lists would cost the square of a large listing.
+        struct Key {
+            int state;
+            int message;
+            int transition;
+            auto operator<=>(const Key&) const = default;
+        };
+        std::vector<Key> keys;
+        for (std::size_t i = 0; i < type.transitions.size(); ++i) {
+            const SimTransition& t = type.transitions[i];
+            for (const SimEntry& e : t.inputs) {
+                keys.push_back({type.stateIndex(t.from), e.message, static_cast<int>(i)});
+            }
+        }
+        std::sort(keys.begin(), keys.end());
+        // One place per transition, also when two of its entries carry the message.
+        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+        std::size_t k = 0;
+        for (int s = 0; s < static_cast<int>(type.states.size()); ++s) {
+            for (; k < keys.size() && keys[k].state == s; ++k) {
+                if (cells.size() == rowCells.back() || cells.back().message != keys[k].message) {
+                    cells.push_back(
+                        {keys[k].message, {static_cast<int>(candidateSteps.size()), 0}});
+                }
+                candidateSteps.push_back(steps[static_cast<std::size_t>(keys[k].transition)]);
+                ++cells.back().range.count;
+            }
+            rowCells.push_back(cells.size());
+        }
+    }
+    const std::size_t rows = rowCells.size() - 1;
+    if (rows > 0 && rows * messageNames.size() <= tableLimit) {
+        rangeTable.assign(rows * messageNames.size(), SimRange{});
+        for (std::size_t row = 0; row < rows; ++row) {
+            for (std::size_t c = rowCells[row]; c < rowCells[row + 1]; ++c) {
+                rangeTable[row * messageNames.size() + static_cast<std::size_t>(cells[c].message)] =
+                    cells[c].range;
+            }
+        }
+    }
+}
+
+SimRange SimProject::sparseRange(int row, int message) const {
+    const SimCell* cell = cells.data() + rowCells[static_cast<std::size_t>(row)];
+    const SimCell* end = cells.data() + rowCells[static_cast<std::size_t>(row) + 1];
+    // Few messages per state: a linear scan beats a search, until there are many.
+    if (end - cell > 8) {
+        cell = std::lower_bound(cell, end, message,
+                                [](const SimCell& c, int wanted) { return c.message < wanted; });
+    } else {
+        while (cell != end && cell->message < message) {
+            ++cell;
+        }
+    }
+    return cell != end && cell->message == message ? cell->range : SimRange{};
 }
 
 bool SimProject::addType(const std::string& dir, const std::string& word, const IcDatFile& icDat,
@@ -210,27 +299,6 @@ bool SimProject::addType(const std::string& dir, const std::string& word, const 
     std::sort(type.states.begin(), type.states.end());
     type.states.erase(std::unique(type.states.begin(), type.states.end()), type.states.end());
     type.initialState = type.states.empty() ? 0 : type.states.front();
-    // Gathered by state and message first: inserting into sorted lists would cost the square
-    // of a large listing.
-    std::vector<std::map<int, std::vector<int>>> gathered(type.states.size());
-    for (std::size_t i = 0; i < type.transitions.size(); ++i) {
-        SimTransition& t = type.transitions[i];
-        t.toIndex = type.stateIndex(t.to);
-        auto& slot = gathered[static_cast<std::size_t>(type.stateIndex(t.from))];
-        for (const SimEntry& e : t.inputs) {
-            std::vector<int>& list = slot[e.message];
-            // One place per transition, also when two of its entries carry the message.
-            if (list.empty() || list.back() != static_cast<int>(i)) {
-                list.push_back(static_cast<int>(i));
-            }
-        }
-    }
-    type.byState.resize(type.states.size());
-    for (std::size_t s = 0; s < gathered.size(); ++s) {
-        for (auto& [message, list] : gathered[s]) {
-            type.byState[s].push_back(SimCandidates{message, std::move(list)});
-        }
-    }
     typeByUpperName.emplace(upperAscii(name), static_cast<int>(types.size()));
     types.push_back(std::move(type));
     return true;

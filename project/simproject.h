@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -41,18 +42,11 @@ struct SimAction {
 struct SimTransition {
     int from = 0;
     int to = 0;
-    int toIndex = 0;  // index of `to` in the type's states
     int ordinal = 0;  // 1-based place in the listing
     std::vector<SimEntry> inputs;
     std::vector<int> predicates;  // dense predicate indexes
     std::vector<SimOutput> outputs;
     std::vector<SimAction> actions;
-};
-
-// The transitions of one state that have an input entry for one message, in listing order.
-struct SimCandidates {
-    int message = 0;
-    std::vector<int> transitions;
 };
 
 struct SimType {
@@ -61,34 +55,50 @@ struct SimType {
     double threshold = 0.6;
     int initialState = 0;
     std::vector<SimTransition> transitions;
-    std::vector<int> states;                          // every state id of the listing, ascending
-    std::vector<std::vector<SimCandidates>> byState;  // per state index, sorted by message
+    std::vector<int> states;  // every state id of the listing, ascending
+    int firstRow = 0;         // the row of states[0] in SimProject's tables
 
     // Index of a state id in states, or -1.
     int stateIndex(int state) const;
-    // The candidates for a message in a state (by index), or null. Inline: one call a delivery.
-    const std::vector<int>* candidates(int stateIndex, int message) const {
-        if (stateIndex < 0) {
-            return nullptr;
-        }
-        const std::vector<SimCandidates>& list = byState[static_cast<std::size_t>(stateIndex)];
-        // Few messages per state: a linear scan beats a search, until there are many.
-        if (list.size() > 8) {
-            auto it = std::lower_bound(
-                list.begin(), list.end(), message,
-                [](const SimCandidates& c, int wanted) { return c.message < wanted; });
-            return it != list.end() && it->message == message ? &it->transitions : nullptr;
-        }
-        for (const SimCandidates& c : list) {
-            if (c.message == message) {
-                return &c.transitions;
-            }
-            if (c.message > message) {
-                break;
-            }
-        }
-        return nullptr;
-    }
+};
+
+// What a delivery weighs, in a few contiguous arrays of the project shared by all types and
+// filled once after loading, so that a delivery follows a short chain of indexes instead of
+// nested vectors. A row is one state of one type. Each (row, message) has a range of steps:
+// the transitions from that state with an input entry for the message, in listing order, each
+// copied into the range so that finding a candidate is one load more than finding the range.
+struct SimSend {
+    int message = 0;
+    int parameter = 0;
+    FuzzyChoice choice = FuzzyChoice::Min;
+    bool hasCode = false;  // false: the message has no paired output IC line
+    int code = 0;
+    int pairedType = -1;
+};
+
+struct SimStep {
+    int firstInput = 0;  // in SimProject::stepInputs
+    int inputCount = 0;
+    int firstPredicate = 0;  // in stepPredicates
+    int predicateCount = 0;
+    int firstSend = 0;  // in stepSends
+    int sendCount = 0;
+    int firstAction = 0;  // in stepActions
+    int actionCount = 0;
+    int to = 0;
+    int toRow = 0;
+    int ordinal = 0;  // 1-based place in the listing
+};
+
+struct SimRange {
+    int first = 0;  // in SimProject::candidateSteps
+    int count = 0;
+};
+
+// A (row, message) range of the sparse form, which the rows keep sorted by message.
+struct SimCell {
+    int message = 0;
+    SimRange range;
 };
 
 struct SimIcId {
@@ -119,12 +129,41 @@ public:
     // The type of that name (case not regarded), or -1.
     int typeByName(std::string_view name) const;
 
+    // The candidate steps of a delivery of the message in the state row (none for row -1).
+    // Inline: one call a delivery.
+    std::span<const SimStep> candidates(int row, int message) const {
+        if (row < 0) {
+            return {};
+        }
+        SimRange range;
+        if (!rangeTable.empty()) {
+            range = rangeTable[static_cast<std::size_t>(row) * messageNames.size() +
+                               static_cast<std::size_t>(message)];
+        } else {
+            range = sparseRange(row, message);
+        }
+        return {candidateSteps.data() + range.first, static_cast<std::size_t>(range.count)};
+    }
+    // The state row of a state id of a type, or -1 when its listing has no such state.
+    int rowOf(const SimType& type, int state) const {
+        const int index = type.stateIndex(state);
+        return index < 0 ? -1 : type.firstRow + index;
+    }
+
+    std::vector<SimStep> candidateSteps;
+    std::vector<SimEntry> stepInputs;
+    std::vector<int> stepPredicates;
+    std::vector<SimSend> stepSends;
+    std::vector<SimAction> stepActions;
+
 private:
     int internMessage(int number, const std::string& listedName);
     int internParameter(const std::string& text);
     int internPredicate(const std::string& text);
     bool addType(const std::string& dir, const std::string& word, const IcDatFile& icDat,
                  std::string& error);
+    void flatten();
+    SimRange sparseRange(int row, int message) const;
 
     std::vector<std::string> messageNames;
     std::vector<int> messageNumbers;
@@ -135,6 +174,11 @@ private:
     std::unordered_map<std::string, int> parameterByText{{std::string(), 0}};
     std::vector<std::string> predicates;
     std::unordered_map<std::string, int> predicateByText;
+    // The ranges by (row, message), when rows times messages is small enough; otherwise each
+    // row's cells, found by a scan or a search.
+    std::vector<SimRange> rangeTable;
+    std::vector<std::size_t> rowCells;  // per row, its first cell; one more at the end
+    std::vector<SimCell> cells;
 };
 
 }  // namespace tarvel::sim

@@ -157,13 +157,15 @@ TEST(StartOptions, TheProgramStartedWithADiagramOpensIt) {
             if (p.waitForFinished(50)) {
                 break;  // it must keep running
             }
-            cwd = std::filesystem::read_symlink(cwdLink, ec);
             err += p.readAllStandardError().toStdString();
             recent = QSettings(confPath, QSettings::IniFormat).value("recentFiles").toStringList();
             if (!recent.isEmpty() || (!layout.resourceFile && err.find(missing) != err.npos)) {
                 break;
             }
         }
+        // Where it works is read once it has done what was waited for: read before, in the
+        // same round, it could still be the directory it started in.
+        cwd = std::filesystem::read_symlink(cwdLink, ec);
         const bool running = p.state() == QProcess::Running;
         p.kill();
         p.waitForFinished(testsupport::waitMilliseconds);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <functional>
 
 #include "model/archivereader.h"
@@ -245,6 +246,46 @@ TEST(RoundTrip, ListsBeyond32767ElementsAreRefused) {
     EXPECT_NE(model.saveError().find("32768 elements"), std::string::npos) << model.saveError();
     model.connections[0]->points.pop_back();
     EXPECT_EQ(model.saveToBytes(bytes), 1) << model.saveError();
+}
+
+TEST(FileOperations, LargeFilesLoadFromTheFileAsFromTheirBytes) {
+    // A load from a file gives back the pages it has read as it goes: nothing read later may
+    // come from them. Several megabytes, whole and cut in a transition's texts.
+    IctModel model;
+    for (int16_t i = 0; i < 20000; ++i) {
+        model.addState(std::make_unique<State>(i, static_cast<int16_t>(i % 700), i / 700));
+    }
+    for (int i = 0; i < 20000; ++i) {
+        auto c = std::make_unique<Connection>(0, 0, 0, 0, 0, 0, model.states[i].get(),
+                                              model.states[(i * 7) % 20000].get());
+        c->points = {{1, 2}, {static_cast<int16_t>(i % 300), 4}};
+        auto t = std::make_unique<OneTrans>();
+        t->appendInMessage(std::make_unique<ICObject>(
+            static_cast<int16_t>(i), "message " + std::to_string(i) + std::string(i % 97, 'm'),
+            "other", 1));
+        t->appendPredicate("x > " + std::to_string(i));
+        c->transitions.push_back(std::move(t));
+        model.addConnection(std::move(c));
+    }
+    const std::string whole = saveBytes(model);
+    ASSERT_GT(whole.size(), std::size_t{3} << 20);
+    modeltest::TempDir dir;
+    for (const std::string& bytes : {whole, whole.substr(0, whole.size() * 2 / 3 + 5)}) {
+        SCOPED_TRACE(bytes.size());
+        {
+            std::FILE* f = std::fopen(dir.path("big.gra").c_str(), "wb");
+            ASSERT_NE(f, nullptr);
+            ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+            std::fclose(f);
+        }
+        IctModel fromBytes;
+        fromBytes.loadFromBytes(bytes);
+        IctModel fromFile;
+        fromFile.setFileName(dir.path("big.gra"));
+        ASSERT_EQ(fromFile.loadFromFile(), 1) << fromFile.loadError();
+        EXPECT_EQ(describe(fromFile), describe(fromBytes));
+        EXPECT_TRUE(sameBytes(saveBytes(fromFile), saveBytes(fromBytes)));
+    }
 }
 
 TEST(FileOperations, EmptyFileNameDoesNothing) {

@@ -638,6 +638,41 @@ TEST(SimulationNames, SharedMessageNameMeansTheLowestNumber) {
 )");
 }
 
+// A project of many states and messages, too many for a table of every pair: a chain of 600
+// states, one message each, and a state with twelve messages (found by a search, the others
+// by a scan). Its candidates are the same as a small project's, also for a message between or
+// below those a state has.
+TEST(SimulationLarge, ManyStatesAndMessagesFindTheirCandidates) {
+    constexpr int count = 600;
+    Lines messages;
+    std::string listing;
+    for (int k = 0; k < count; ++k) {
+        messages.push_back("M" + std::to_string(k) + "/" + std::to_string(k));
+        listing += block(k, k + 1, {std::to_string(k) + ":1.00 // m" + std::to_string(k)});
+    }
+    for (int k = 1; k <= 12; ++k) {
+        if (k == 6) {
+            continue;
+        }
+        listing += block(0, 0, {std::to_string(k) + ":0.70 // m" + std::to_string(k)});
+    }
+    std::string events;
+    runIn({{"proj.ini", oneType}, {"ic.dat", icDat(messages, {})}, {"a.in", listing}},
+          "send a m12\nsend a m5 0.5\nsend a m6\nsend a m0\nsend a m2\nsend a m1\nsend a m1\n",
+          events);
+    EXPECT_EQ(
+        events,
+        R"({"step":1,"event":"fire","ic":"A","id":1,"from":0,"to":0,"message":"M12","degree":0.7}
+{"step":2,"event":"below","ic":"A","id":1,"message":"M5","degree":0.5,"threshold":0.6}
+{"step":3,"event":"ignore","ic":"A","id":1,"message":"M6","state":0}
+{"step":4,"event":"fire","ic":"A","id":1,"from":0,"to":1,"message":"M0","degree":1}
+{"step":5,"event":"ignore","ic":"A","id":1,"message":"M2","state":1}
+{"step":6,"event":"fire","ic":"A","id":1,"from":1,"to":2,"message":"M1","degree":1}
+{"step":7,"event":"ignore","ic":"A","id":1,"message":"M1","state":2}
+{"step":0,"event":"final","ic":"A","id":1,"state":2}
+)");
+}
+
 // The examples' story through the real export, in the text form the Run dock reads.
 TEST(SimulationText, ExamplesStoryInTheTextGrammar) {
     modeltest::TempDir dir;
