@@ -34,6 +34,7 @@
 #include "app/projectfiledlg.h"
 #include "app/rundock.h"
 #include "app/simulationsetup.h"
+#include "app/toolbarstyle.h"
 #include "app/usersettings.h"
 #include "dialogs/inmsgview.h"
 #include "dialogs/inmssdlg.h"
@@ -182,7 +183,9 @@ IctView::IctView(QWidget* parent) : QMainWindow(parent) {
     setContextMenuPolicy(Qt::NoContextMenu);  // the bars are fixed; no menu to hide them
     setWindowTitle(QStringLiteral("Tarvel"));
     buildChildren();
-    setWindowIcon(QIcon(QStringLiteral(":/TVL.svg")));
+    // Drawn ahead in the resource file; the SVG only when the file is missing or lacks it.
+    QIcon icon = tarvel::loadWindowIcon();
+    setWindowIcon(icon.isNull() ? QIcon(QStringLiteral(":/TVL.svg")) : icon);
     resize(startWidth, startHeight);
     restoreWindowState();
     setAcceptDrops(true);
@@ -302,6 +305,11 @@ void IctView::buildChildren() {
 
 QToolBar* IctView::makeBar(const char* name, Qt::ToolBarArea area, Qt::Orientation orientation) {
     auto* bar = new QToolBar(this);
+    if (!barStyle) {
+        barStyle = new ToolBarStyle;
+        barStyle->setParent(this);
+    }
+    bar->setStyle(barStyle);
     bar->setObjectName(QString::fromLatin1(name));
     bar->setMovable(false);
     bar->setFloatable(false);

@@ -111,4 +111,18 @@ QIcon loadBitmap(const QString& name) {
     return QIcon(path);
 }
 
+QIcon loadWindowIcon() {
+    QIcon icon;
+    if (!mount()) {
+        return icon;
+    }
+    for (int pixels : {16, 32, 48, 64, 128}) {
+        const QString drawn = QStringLiteral(":/vrf/icons/TVL-%1.png").arg(pixels);
+        if (QFile::exists(drawn)) {
+            icon.addFile(drawn, QSize(pixels, pixels));
+        }
+    }
+    return icon;
+}
+
 }  // namespace tarvel

@@ -27,5 +27,8 @@ std::unique_ptr<QWidget> loadForm(const QString& name, QWidget* parent);
 // The picture "bitmaps/<name>" as an icon: the PNGs drawn from it at build time where the
 // file has them, else the SVG; a null icon when missing.
 QIcon loadBitmap(const QString& name);
+// The window icon as drawn at build time at the sizes window systems ask for; a null icon when
+// the file lacks it.
+QIcon loadWindowIcon();
 
 }  // namespace tarvel

@@ -1,6 +1,11 @@
 // The main window: start state, tool bars, menu and shortcuts, mode and zoom commands, help
 // texts in the status bar, the about box, the layout, and the window without its resources.
+#include <algorithm>
+#include <cstdlib>
+
+#include <QApplication>
 #include <QDialog>
+#include <QIcon>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -348,3 +353,44 @@ TEST_F(MainWindow, EveryClassIsRegisteredAndNoneIsReadFromAFile) {
         EXPECT_EQ(model.states[0]->stateId, 0);  // the record's fields were not read
     }
 }
+
+namespace {
+
+TEST_F(MainWindow, TheWindowIconIsDrawnAheadAtTheSizesWindowSystemsAskFor) {
+    const QIcon icon = view->windowIcon();
+    EXPECT_EQ(icon.availableSizes(),
+              QList<QSize>({{16, 16}, {32, 32}, {48, 48}, {64, 64}, {128, 128}}));
+    // The same picture as the SVG gives at each size.
+    const QIcon svg(QStringLiteral(":/TVL.svg"));
+    for (const QSize& size : icon.availableSizes()) {
+        const QImage drawn = icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage rendered = svg.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(drawn.size(), rendered.size());
+        int worst = 0;
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x) {
+                const QRgb a = drawn.pixel(x, y), b = rendered.pixel(x, y);
+                worst =
+                    std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                              std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+            }
+        }
+        EXPECT_LE(worst, 2) << size.width();
+    }
+}
+
+TEST_F(MainWindow, ToolBarsLookAsTheApplicationStyleDrawsThem) {
+    view->resize(700, 600);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    for (QToolBar* bar : {view->editBar, view->commandBar}) {
+        ASSERT_NE(bar->style(), QApplication::style());  // drawn in bands
+        ASSERT_GT(bar->height() + bar->width(), 200);
+        const QImage banded = bar->grab().toImage();
+        bar->setStyle(QApplication::style());
+        const QImage plain = bar->grab().toImage();
+        EXPECT_TRUE(banded == plain) << bar->objectName().toStdString();
+    }
+}
+
+}  // namespace
