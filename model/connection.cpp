@@ -70,19 +70,24 @@ void Connection::getFrom(ArchiveReader& in) {
 }
 
 void Connection::writeTransitionText(std::ostream& out) const {
+    std::string text;
+    appendTransitionText(text);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+void Connection::appendTransitionText(std::string& line) const {
     // A connection of a damaged file may miss a state; its transitions have no current or
     // next state to name.
     if (!fromState || !toState) {
         return;
     }
-    std::string line;
     for (const auto& t : transitions) {
         tarvel::listing::appendNumber(line, fromState->stateId);
         line += "\t// current state";
-        tarvel::listing::endLine(out, line);
+        tarvel::listing::endLine(line);
         tarvel::listing::appendNumber(line, toState->stateId);
         line += "\t// next state";
-        tarvel::listing::endLine(out, line);
-        t->writeText(out);
+        tarvel::listing::endLine(line);
+        t->appendText(line);
     }
 }

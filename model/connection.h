@@ -30,6 +30,8 @@ public:
 
     // Writes the listing blocks of all transitions (skipped when a state is missing).
     void writeTransitionText(std::ostream& out) const;
+    // The same lines appended to text (the export builds a listing in one buffer).
+    void appendTransitionText(std::string& text) const;
 
     std::vector<std::unique_ptr<OneTrans>> transitions;
     State* toState = nullptr;

@@ -293,6 +293,11 @@ bool IctModel::listingReplacesDiagram() const {
 }
 
 int IctModel::tryExportTransitions(std::string& error) const {
+    std::string text;
+    return tryExportTransitions(error, text);
+}
+
+int IctModel::tryExportTransitions(std::string& error, std::string& text) const {
     if (listingReplacesDiagram()) {
         error = tarvel::listing::replacesOwnDiagramText(tarvel::shownPath(fileName));
         return 0;
@@ -306,15 +311,14 @@ int IctModel::tryExportTransitions(std::string& error) const {
                                     t->outMessages.size() + t->actions.size());
         }
     }
-    std::string buffer;
-    buffer.reserve(estimate);
-    std::ostringstream text(std::move(buffer));
+    text.clear();
+    text.reserve(estimate);
     for (const auto& c : connections) {
-        c->writeTransitionText(text);
+        c->appendTransitionText(text);
     }
     std::string path = listingFileName();
     // The next export writes the listing again: written in place, not flushed to the disk.
-    if (!tarvel::replaceFileBytes(path, text.view(), error, tarvel::Durability::Regenerated)) {
+    if (!tarvel::replaceFileBytes(path, text, error, tarvel::Durability::Regenerated)) {
         error += ".";
         return 0;
     }

@@ -23,6 +23,11 @@ inline void appendNumber(std::string& line, int value) {
     line.append(buffer, end);
 }
 
+// Ends the line that text ends with.
+inline void endLine(std::string& text) {
+    text.append("\r\n");
+}
+
 // Writes the line with CR LF and empties it for the next one.
 inline void endLine(std::ostream& out, std::string& line) {
     line.append("\r\n");

@@ -51,7 +51,7 @@ bool isBlank(std::string_view text) {
 }
 
 // "%d:%s,%s // %s" or, with a blank rest, "%d:%s // %s".
-void writeMessageLine(std::ostream& out, std::string& line, const ICObject& item) {
+void writeMessageLine(std::string& line, const ICObject& item) {
     WordReader reader(item.otherInfo);
     std::string first = reader.word();
     std::string rest = reader.rest();
@@ -64,11 +64,11 @@ void writeMessageLine(std::ostream& out, std::string& line, const ICObject& item
     }
     line += " // ";
     line += item.name;
-    tarvel::listing::endLine(out, line);
+    tarvel::listing::endLine(line);
 }
 
 // "%d,%s // %s %s" (id, rest, name, file) or, with a blank rest, "%d // %s %s " .
-void writeActionLine(std::ostream& out, std::string& line, const ICObject& item) {
+void writeActionLine(std::string& line, const ICObject& item) {
     WordReader reader(item.otherInfo);
     std::string file = reader.word();
     std::string rest = reader.rest();
@@ -85,17 +85,17 @@ void writeActionLine(std::ostream& out, std::string& line, const ICObject& item)
     if (blank) {
         line += ' ';
     }
-    tarvel::listing::endLine(out, line);
+    tarvel::listing::endLine(line);
 }
 
 // "%d<tail>%d<tail2>": a count line that repeats its number.
-void writeCountLine(std::ostream& out, std::string& line, int first, std::string_view middle,
-                    int second, std::string_view tail) {
+void writeCountLine(std::string& line, int first, std::string_view middle, int second,
+                    std::string_view tail) {
     tarvel::listing::appendNumber(line, first);
     line += middle;
     tarvel::listing::appendNumber(line, second);
     line += tail;
-    tarvel::listing::endLine(out, line);
+    tarvel::listing::endLine(line);
 }
 
 }  // namespace
@@ -173,20 +173,26 @@ void OneTrans::appendAction(std::unique_ptr<ICObject> item) {
 }
 
 void OneTrans::writeText(std::ostream& out) const {
-    std::string line;
+    std::string text;
+    appendText(text);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+// Each line is appended to the text as it is made: no line of its own, no stream.
+void OneTrans::appendText(std::string& line) const {
     const int inCount = static_cast<int>(inMessages.size());
-    writeCountLine(out, line, inCount, "\t// ", inCount, " input message(s)");
+    writeCountLine(line, inCount, "\t// ", inCount, " input message(s)");
     for (const auto& item : inMessages) {
-        writeMessageLine(out, line, *item);
+        writeMessageLine(line, *item);
     }
 
     tarvel::listing::appendNumber(line, static_cast<int>(predicates.size()));
     line += "        //\tno. predicate";
-    tarvel::listing::endLine(out, line);
+    tarvel::listing::endLine(line);
     for (const std::string& p : predicates) {
         line += p;
         line += "   // predicate";
-        tarvel::listing::endLine(out, line);
+        tarvel::listing::endLine(line);
     }
 
     // A single output message with flag 4 goes to many receivers (its ICs are not listed);
@@ -195,33 +201,33 @@ void OneTrans::writeText(std::ostream& out) const {
     const int singleFlag = outCount == 1 ? outMessages.front()->flag : 0;
     if (singleFlag == 4) {
         line += "-1 \t// many to many";
-        tarvel::listing::endLine(out, line);
+        tarvel::listing::endLine(line);
         line += "0  \t// ";
-        tarvel::listing::endLine(out, line);
+        tarvel::listing::endLine(line);
     } else {
         const int icCount = static_cast<int>(outICs.size());
-        writeCountLine(out, line, icCount, "\t// ", icCount, " output ic(s)");
+        writeCountLine(line, icCount, "\t// ", icCount, " output ic(s)");
         for (const auto& ic : outICs) {
             tarvel::listing::appendNumber(line, ic->id);
             if (ic->name != "#null") {
                 line += ',';
                 line += ic->name;
             }
-            tarvel::listing::endLine(out, line);
+            tarvel::listing::endLine(line);
         }
     }
     if (singleFlag == 2 || singleFlag == 4) {
-        writeCountLine(out, line, -1, "\t// ", outCount, " output message(s)");
+        writeCountLine(line, -1, "\t// ", outCount, " output message(s)");
     } else {
-        writeCountLine(out, line, outCount, "\t// ", outCount, " output message(s)");
+        writeCountLine(line, outCount, "\t// ", outCount, " output message(s)");
     }
     for (const auto& item : outMessages) {
-        writeMessageLine(out, line, *item);
+        writeMessageLine(line, *item);
     }
 
     const int actionCount = static_cast<int>(actions.size());
-    writeCountLine(out, line, actionCount, "\t// ", actionCount, " action(s)");
+    writeCountLine(line, actionCount, "\t// ", actionCount, " action(s)");
     for (const auto& item : actions) {
-        writeActionLine(out, line, *item);
+        writeActionLine(line, *item);
     }
 }

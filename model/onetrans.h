@@ -37,6 +37,8 @@ public:
     // Writes the body of this transition's block of the transition listing (input messages to
     // actions), lines ending in CR LF.
     void writeText(std::ostream& out) const;
+    // The same lines appended to text (the export builds a listing in one buffer).
+    void appendText(std::string& text) const;
 
     // Pairing invariant: outMessages and outICs have equal lengths; outICs[i] receives
     // outMessages[i]. Emptying a list is clear() on it.

@@ -372,9 +372,10 @@ std::vector<ListingFailure> writeListings(const std::vector<std::unique_ptr<IctM
     }
     std::atomic<std::size_t> next{0};
     auto work = [&] {
+        std::string buffer;
         for (std::size_t j = next++; j < jobs.size(); j = next++) {
             for (std::size_t i : jobs[j]) {
-                loaded[i]->tryExportTransitions(errors[i].text);
+                loaded[i]->tryExportTransitions(errors[i].text, buffer);
                 {
                     std::lock_guard<std::mutex> hold(lock);
                     done[i] = 1;
