@@ -189,6 +189,17 @@ int replaceWithinLimits(QListWidget& list, int row, const std::string& line, con
     return 1;
 }
 
+int replaceSelectedWithinLimits(QListWidget& list,
+                                const std::function<std::optional<std::string>(int row)>& compose,
+                                const char* tooLong) {
+    const int s = selectedRow(list);
+    if (s < 0) {
+        return 0;
+    }
+    const std::optional<std::string> line = compose(s);
+    return line ? replaceWithinLimits(list, s, *line, tooLong) : 0;
+}
+
 std::optional<SplitLine> splitSelected(const QListWidget& list, int count) {
     const int s = selectedRow(list);
     if (s < 0) {

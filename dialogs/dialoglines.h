@@ -3,6 +3,7 @@
 // splitting list lines, the list-box rules for selecting and deleting lines, the fuzzy value
 // conversion and the limits that keep every line within what is read back.
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -67,6 +68,11 @@ int appendWithinLimits(QListWidget& list, const std::string& line, const char* t
 // Puts a line composed from the entry fields in place of line row (Replace), under the same
 // length rule; the line no longer carries the texts of a stored item. 1 when replaced.
 int replaceWithinLimits(QListWidget& list, int row, const std::string& line, const char* tooLong);
+// Replace of the selected line: nothing without a selection, otherwise the line compose makes
+// of the fields for that row (nothing when the fields are refused) under the same rule.
+int replaceSelectedWithinLimits(QListWidget& list,
+                                const std::function<std::optional<std::string>(int row)>& compose,
+                                const char* tooLong);
 // The selected line split into count words and the rest; nothing without a selection.
 std::optional<SplitLine> splitSelected(const QListWidget& list, int count);
 

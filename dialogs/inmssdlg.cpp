@@ -133,13 +133,9 @@ int InMessDlg::addMsg() {
 }
 
 int InMessDlg::replaceMsg() {
-    QListWidget* in = list("inList");
-    const int s = selectedRow(*in);
-    if (s < 0) {
-        return 0;
-    }
-    const auto line = messageLine();
-    if (!line || !replaceWithinLimits(*in, s, *line, dialogtext::messageLineTooLong)) {
+    if (!replaceSelectedWithinLimits(
+            *list("inList"), [this](int) { return messageLine(); },
+            dialogtext::messageLineTooLong)) {
         return 0;
     }
     msgSelected();
@@ -208,13 +204,9 @@ int InMessDlg::addPre() {
 }
 
 int InMessDlg::replacePre() {
-    QListWidget* pre = list("preList");
-    const int s = selectedRow(*pre);
-    if (s < 0) {
-        return 0;
-    }
-    const auto predicate = predicateLine();
-    if (!predicate || !replaceWithinLimits(*pre, s, *predicate, dialogtext::predicateTooLong)) {
+    if (!replaceSelectedWithinLimits(
+            *list("preList"), [this](int) { return predicateLine(); },
+            dialogtext::predicateTooLong)) {
         return 0;
     }
     predSelected();

@@ -243,16 +243,14 @@ int OutMessDlg::addMsg() {
 
 int OutMessDlg::replaceMsg() {
     QListWidget* messages = list("OutList2");
-    const int s = selectedRow(*messages);
-    if (s < 0) {
-        return 0;
-    }
     // The flag is no field: the replaced message keeps its own (a foreign file's 2 or 4 too).
-    const QListWidgetItem& item = *messages->item(s);
-    const auto stored = storedTexts(item);
-    const int flag = numberWord(stored ? (*stored)[3] : splitLine(lineText(item), 4).words[3]);
-    const auto line = messageLine(flag);
-    if (!line || !replaceWithinLimits(*messages, s, *line, dialogtext::messageLineTooLong)) {
+    auto compose = [this, messages](int row) {
+        const QListWidgetItem& item = *messages->item(row);
+        const auto stored = storedTexts(item);
+        return messageLine(
+            numberWord(stored ? (*stored)[3] : splitLine(lineText(item), 4).words[3]));
+    };
+    if (!replaceSelectedWithinLimits(*messages, compose, dialogtext::messageLineTooLong)) {
         return 0;
     }
     msgSelected();
@@ -341,13 +339,9 @@ int OutMessDlg::addAction() {
 }
 
 int OutMessDlg::replaceAction() {
-    QListWidget* actions = list("OutList3");
-    const int s = selectedRow(*actions);
-    if (s < 0) {
-        return 0;
-    }
-    const auto line = actionLine();
-    if (!line || !replaceWithinLimits(*actions, s, *line, dialogtext::actionLineTooLong)) {
+    if (!replaceSelectedWithinLimits(
+            *list("OutList3"), [this](int) { return actionLine(); },
+            dialogtext::actionLineTooLong)) {
         return 0;
     }
     actSelected();
