@@ -273,25 +273,11 @@ TEST_F(Cli, AListingIsNeverWrittenOverTheFileItWasMadeFrom) {
     EXPECT_EQ(modeltest::readBytes(messages), "open 0.50 p\r\nclose 0.20 q\r\n");
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define TARVEL_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TARVEL_ADDRESS_SANITIZER 1
-#endif
-#endif
-
 TEST_F(Cli, ADiagramThatNeedsMoreMemoryThanThereIsFailsItsLoad) {
 #ifdef TARVEL_ADDRESS_SANITIZER
     GTEST_SKIP() << "the address sanitizer cannot run under an address-space limit";
 #endif
-    // 150 connections, each with one transition of 32,767 input messages of 4 bytes (every
-    // number an empty line): 20 MB that take about 1 GB once loaded.
-    std::string bytes = "0\r\n150\r\n";
-    for (int i = 0; i < 150; ++i) {
-        bytes += i == 0 ? "AcConnection\r\no" : "AC0\r\no";
-        bytes += std::string(7, '\n') + "1\n\n32767\n" + std::string(4 * 32767, '\n') + "\n\n\n";
-    }
+    const std::string bytes = modeltest::diagramNeedingAGigabyte();
     const std::string file = dir.path("huge.gra");
     modeltest::writeBytes(file, bytes);
     CliRun r = run({"dump", file}, "ulimit -v 400000; ");

@@ -14,7 +14,28 @@
 #include "model/hooks.h"
 #include "model/ictmodel.h"
 
+// The address sanitizer reserves more address space than a limit on it leaves, so tests that
+// set one skip under it.
+#if defined(__SANITIZE_ADDRESS__)
+#define TARVEL_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TARVEL_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 namespace modeltest {
+
+// 150 connections, each with one transition of 32,767 input messages of 4 bytes (every
+// number an empty line): 20 MB of file that take about 1 GB once loaded.
+inline std::string diagramNeedingAGigabyte() {
+    std::string bytes = "0\r\n150\r\n";
+    for (int i = 0; i < 150; ++i) {
+        bytes += i == 0 ? "AcConnection\r\no" : "AC0\r\no";
+        bytes += std::string(7, '\n') + "1\n\n32767\n" + std::string(4 * 32767, '\n') + "\n\n\n";
+    }
+    return bytes;
+}
 
 inline std::string dataPath(const std::string& relative) {
     return std::string(TARVEL_SOURCE_DIR) + "/tests/data/" + relative;

@@ -402,24 +402,11 @@ TEST_F(ReplaceRules, ASaveRemovesTheLeftoversOfProcessesThatNoLongerRun) {
     EXPECT_EQ(names, expected);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define TARVEL_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TARVEL_ADDRESS_SANITIZER 1
-#endif
-#endif
-
 TEST(LoadMemory, ADiagramThatNeedsMoreMemoryThanThereIsLoadsAsAnUnreadableFile) {
 #ifdef TARVEL_ADDRESS_SANITIZER
     GTEST_SKIP() << "the address sanitizer cannot run under an address-space limit";
 #endif
-    // 4-byte input messages (every number an empty line): 20 MB that take about 1 GB.
-    std::string bytes = "0\r\n150\r\n";
-    for (int i = 0; i < 150; ++i) {
-        bytes += i == 0 ? "AcConnection\r\no" : "AC0\r\no";
-        bytes += std::string(7, '\n') + "1\n\n32767\n" + std::string(4 * 32767, '\n') + "\n\n\n";
-    }
+    const std::string bytes = modeltest::diagramNeedingAGigabyte();
     modeltest::TempDir dir;
     const std::string file = dir.path("huge.gra");
     modeltest::writeBytes(file, bytes);
