@@ -6,6 +6,7 @@
 #include "editor/diagramstep.h"
 #include "model/hooks.h"
 #include "model/limits.h"
+#include "render/diagrampainter.h"
 
 namespace {
 
@@ -111,15 +112,8 @@ QRect DiagramDocument::pointsArea(const std::vector<Point>& points) {
     if (points.empty()) {
         return {};
     }
-    int left = points.front().x, right = left, top = points.front().y, bottom = top;
-    for (const Point& p : points) {
-        left = std::min<int>(left, p.x);
-        right = std::max<int>(right, p.x);
-        top = std::min<int>(top, p.y);
-        bottom = std::max<int>(bottom, p.y);
-    }
     constexpr int h = Connection::markerHalf;
-    return QRect(QPoint(left, top), QPoint(right, bottom)).adjusted(-h, -h, h, h);
+    return pointsBox(points).adjusted(-h, -h, h, h);
 }
 
 // --- Edits ---------------------------------------------------------------------------------

@@ -32,17 +32,6 @@ double luminance(const QColor& c) {
     return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
 }
 
-QRect pointsBox(const std::vector<Point>& points) {
-    int left = points.front().x, right = left, top = points.front().y, bottom = top;
-    for (const Point& p : points) {
-        left = std::min<int>(left, p.x);
-        right = std::max<int>(right, p.x);
-        top = std::min<int>(top, p.y);
-        bottom = std::max<int>(bottom, p.y);
-    }
-    return QRect(QPoint(left, top), QPoint(right, bottom));
-}
-
 // The text of one input message in a label: its name, and its fuzzy value unless it is 1.00.
 std::string messageText(const ICObject& message) {
     const std::string fuzzy = message.otherInfo.substr(0, message.otherInfo.find(' '));
@@ -53,6 +42,17 @@ std::string messageText(const ICObject& message) {
 }
 
 }  // namespace
+
+QRect pointsBox(const std::vector<Point>& points) {
+    int left = points.front().x, right = left, top = points.front().y, bottom = top;
+    for (const Point& p : points) {
+        left = std::min<int>(left, p.x);
+        right = std::max<int>(right, p.x);
+        top = std::min<int>(top, p.y);
+        bottom = std::max<int>(bottom, p.y);
+    }
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
 
 DiagramPainter::DiagramPainter(const IctModel& model, const DrawOptions& options,
                                const DrawColours& colours, const QFont& font)

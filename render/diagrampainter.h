@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "model/point.h"
 #include "render/drawoptions.h"
 
 class Connection;
@@ -16,6 +17,9 @@ class IctModel;
 class QPainter;
 class QRectF;
 class State;
+
+// The smallest rectangle that holds the points (diagram units); points must not be empty.
+QRect pointsBox(const std::vector<Point>& points);
 
 class DiagramPainter {
 public:
