@@ -175,6 +175,14 @@ int writeInPlace(int fd, std::string_view bytes, off_t oldSize, bool reserve, bo
     return 0;
 }
 
+// writeInPlace, then the close: the first error of the two, 0 when both went well.
+int writeInPlaceAndClose(Fd& file, std::string_view bytes, off_t oldSize, bool reserve,
+                         bool flush) {
+    const int err = writeInPlace(file.fd, bytes, oldSize, reserve, flush);
+    const int closed = file.close();
+    return err != 0 ? err : closed;
+}
+
 // Listings and ic.dat: created or emptied and written where they are.
 bool writeRegenerated(const std::string& path, std::string_view bytes, std::string& error) {
     const std::string what = "Cannot write the file";
@@ -193,12 +201,7 @@ bool writeRegenerated(const std::string& path, std::string_view bytes, std::stri
         error = notRegular(what, path, st.st_mode);
         return false;
     }
-    int err = writeInPlace(file.fd, bytes, st.st_size, false, false);
-    int closed = file.close();
-    if (err == 0) {
-        err = closed;
-    }
-    if (err != 0) {
+    if (const int err = writeInPlaceAndClose(file, bytes, st.st_size, false, false)) {
         error = reason(what, path, err);
         return false;
     }
@@ -397,12 +400,7 @@ bool replaceFileBytes(const std::string& path, std::string_view bytes, std::stri
                 break;
         }
     }
-    int err = writeInPlace(file.fd, bytes, st.st_size, true, true);
-    const int closed = file.close();
-    if (err == 0) {
-        err = closed;
-    }
-    if (err != 0) {
+    if (const int err = writeInPlaceAndClose(file, bytes, st.st_size, true, true)) {
         error = reason(what, path, err);
         return false;
     }
