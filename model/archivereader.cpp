@@ -83,9 +83,16 @@ int32_t ArchiveReader::getLong() {
 }
 
 std::string ArchiveReader::getString() {
+    std::string text;
+    getString(text);
+    return text;
+}
+
+void ArchiveReader::getString(std::string& text) {
     int32_t length = getLong();
     if (length <= 0 || dead()) {
-        return {};
+        text.clear();
+        return;
     }
     // The text and its zero byte; a text cut off by the end of the data keeps what is there.
     const std::size_t wanted = static_cast<std::size_t>(length);
@@ -93,13 +100,13 @@ std::string ArchiveReader::getString() {
         ensure(wanted < window.size() ? wanted + 1 : window.size());
     }
     if (buffered() > wanted) {
-        std::string text(cur, wanted);
+        text.assign(cur, wanted);
         cur += wanted + 1;
-        return text;
+        return;
     }
     // Longer than what stands in the window (or than the data): taken a window at a time, with
     // room for no more than the bytes that remain.
-    std::string text;
+    text.clear();
     text.reserve(wanted < remaining() ? wanted : remaining());
     for (;;) {
         const std::size_t taken = std::min(wanted - text.size(), buffered());
@@ -111,7 +118,7 @@ std::string ArchiveReader::getString() {
         ensure(1);
         if (buffered() == 0) {
             pastEnd = true;
-            return text;
+            return;
         }
     }
     ensure(1);
@@ -120,7 +127,6 @@ std::string ArchiveReader::getString() {
     } else {
         ++cur;
     }
-    return text;
 }
 
 bool ArchiveReader::getObject(ArchiveObject& object) {

@@ -58,6 +58,8 @@ public:
         return count < fits ? count : fits;
     }
     std::string getString();
+    // The same into text, replacing what it held: no text of its own in between.
+    void getString(std::string& text);
     // Reads one object record into object (whose class need not match the record's). True when
     // the object's fields were read.
     bool getObject(ArchiveObject& object);
