@@ -4,7 +4,8 @@
 // at once (plainly, and through the same replace-beside-and-rename with its flush to disk).
 // The load is also measured mixed with other work, as in the editor: right after a save, and
 // right after loading and freeing another diagram of the same size. Freeing a diagram must
-// cost the same per element at 8192 and at 32767 connections.
+// cost the same per element at 8192 and at 32767 connections (four of the smaller against one
+// of the larger, so both free the same amount of memory).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,10 +59,15 @@ Files& files() {
     return f;
 }
 
+// Each load starts from an empty model: freeing the previous diagram (which a load does first)
+// is not the load, and BM_Free measures it on its own; the baseline frees nothing either.
 void BM_Load(benchmark::State& state) {
     IctModel model;
     model.setFileName(files().diagram);
     for (auto _ : state) {
+        state.PauseTiming();
+        model.removeAll();
+        state.ResumeTiming();
         if (model.loadFromFile() != 1) {
             state.SkipWithError("load failed");
         }
@@ -78,6 +85,7 @@ void BM_LoadAfterSave(benchmark::State& state) {
     saved.setFileName(files().dir + "/saved-mixed.gra");
     for (auto _ : state) {
         state.PauseTiming();
+        model.removeAll();
         saved.saveToFile();
         state.ResumeTiming();
         if (model.loadFromFile() != 1) {
@@ -94,6 +102,7 @@ void BM_LoadAfterAnotherLoad(benchmark::State& state) {
     model.setFileName(files().diagram);
     for (auto _ : state) {
         state.PauseTiming();
+        model.removeAll();
         {
             IctModel other;
             other.setFileName(files().other);
@@ -108,7 +117,11 @@ void BM_LoadAfterAnotherLoad(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(files().bytes.size()));
 }
 
-// Freeing a loaded diagram of range(0) states and connections.
+// Freeing loaded diagrams of range(0) states and connections each, as many as make 32768
+// elements: every size then frees the same amount of memory, loaded just before, so the cost
+// per element compares the sizes alone. One diagram of 8192 elements alone (5 MB) would stay
+// in the processor's cache from its load while one of 32767 (21 MB) does not, which measured
+// the cache's size rather than how the free grows.
 void BM_Free(benchmark::State& state) {
     const auto n = static_cast<int16_t>(state.range(0));
     IctModel built;
@@ -116,14 +129,22 @@ void BM_Free(benchmark::State& state) {
     std::string bytes;
     built.saveToBytes(bytes);
     built.removeAll();
-    IctModel model;
+    std::vector<std::unique_ptr<IctModel>> models(32768 / n);
+    for (auto& model : models) {
+        model = std::make_unique<IctModel>();
+    }
     for (auto _ : state) {
         state.PauseTiming();
-        model.loadFromBytes(bytes);
+        for (auto& model : models) {
+            model->loadFromBytes(bytes);
+        }
         state.ResumeTiming();
-        model.removeAll();
+        // Newest first, as a diagram frees its own elements.
+        for (auto it = models.rbegin(); it != models.rend(); ++it) {
+            (*it)->removeAll();
+        }
     }
-    state.SetItemsProcessed(state.iterations() * n);
+    state.SetItemsProcessed(state.iterations() * n * static_cast<int64_t>(models.size()));
 }
 
 // Baseline: read the whole file and visit every line.
@@ -206,8 +227,9 @@ int main(int argc, char** argv) {
                      "BM_ReadAndScanLines", 3);
     reporter.compare("load after another load / read and scan lines", "BM_LoadAfterAnotherLoad",
                      "BM_ReadAndScanLines", 3);
+    // One diagram of 32767 elements against four of 8192.
     reporter.compare("free per element: 32767 / 8192", "BM_Free/32767", "BM_Free/8192", 1.2,
-                     32767.0 / 8192.0);
+                     32767.0 / 32768.0);
     reporter.compare("save / plain write at once", "BM_Save", "BM_WriteAtOnce", 3);
     reporter.compare("save / write at once, replacing", "BM_Save", "BM_WriteAtOnceReplacing", 3);
     reporter.run();

@@ -898,7 +898,7 @@ int WorkView::finishOrthogonal(Point d) {
     return added ? 1 : 0;
 }
 
-bool WorkView::addConnection(std::vector<Point> points) {
+bool WorkView::addConnection(PointList points) {
     // The source is the state found when the connection started; its position is looked up
     // now, since states may have been added or deleted meanwhile.
     if (doc.model().connections.size() >= maxCount) {

@@ -153,7 +153,7 @@ private:
     int finishOrthogonal(Point d);
     // Adds the connection along points from the source to the state found by the last rim
     // test; false after the error box when the diagram holds all the connections it can.
-    bool addConnection(std::vector<Point> points);
+    bool addConnection(PointList points);
 
     // What the picture of the diagram is drawn for now.
     DiagramLayer::Setup layerSetup() const;
@@ -216,8 +216,8 @@ private:
     static constexpr double segmentPad = 3;  // what a 1-pixel pen and the rounding may reach
     void updateState(const State& state);
 
-    bool horizontalLeg = true;      // next leg of a routed connection: horizontal, else vertical
-    std::vector<Point> turnPoints;  // points of the connection being drawn, in order
+    bool horizontalLeg = true;  // next leg of a routed connection: horizontal, else vertical
+    PointList turnPoints;       // points of the connection being drawn, in order
     int16_t lastStateId = 0;
     int16_t startX = -1;
     int16_t endY = -1;

@@ -7,6 +7,10 @@
 // error, reported once through the archive reporter; after an error, and past the end of the
 // data, every number reads as 0 and every string as empty. No read allocates more than the
 // bytes that remain.
+//
+// The data is either bytes in memory or a file read a window at a time as the reader goes: a
+// load then never holds the whole file, and the window, reused from start to end, stays in
+// the processor's cache. Both read the same bytes the same way.
 
 #include <cstddef>
 #include <cstdint>
@@ -17,11 +21,24 @@
 class ArchiveObject;
 struct ClassEntry;
 
+namespace tarvel {
+class FileReader;
+}
+
 class ArchiveReader {
 public:
     // Reads from data, which must outlive the reader. Starts in text mode.
     explicit ArchiveReader(std::string_view data)
         : cur(data.data()), end(data.data() + data.size()) {}
+    // Reads the open file from where it stands to its end, windowBytes at a time (at least
+    // minWindow). A failed read of the file ends the data there (file.failed() tells).
+    explicit ArchiveReader(tarvel::FileReader& file, std::size_t windowBytes = defaultWindow);
+    ArchiveReader(const ArchiveReader&) = delete;
+    ArchiveReader& operator=(const ArchiveReader&) = delete;
+
+    static constexpr std::size_t defaultWindow = std::size_t{64} << 10;
+    // The longest piece that is looked at in one go: a class-name line.
+    static constexpr std::size_t minWindow = 64;
 
     int32_t getLong();
     // A 16-bit field: the low 16 bits of a number.
@@ -41,28 +58,42 @@ public:
         return count < fits ? count : fits;
     }
     std::string getString();
+    // The same into text, replacing what it held: no text of its own in between.
+    void getString(std::string& text);
     // Reads one object record into object (whose class need not match the record's). True when
     // the object's fields were read.
     bool getObject(ArchiveObject& object);
 
     // An archive error happened (unknown class, bad class index).
     bool hasError() const { return error; }
-    std::size_t remaining() const { return static_cast<std::size_t>(end - cur); }
-    // Where the next read starts; nothing before it is read again.
-    const char* position() const { return cur; }
+    // The bytes not read yet: those in memory, and those of the file not read into the window
+    // (as its size said when it was opened).
+    std::size_t remaining() const { return buffered() + fileLeft; }
 
 private:
     // The longest number line and class-name line that are read (longer lines are read on as
     // the next item).
     static constexpr std::size_t maxNumberLine = 20;
     static constexpr std::size_t maxClassLine = 50;
+    static_assert(maxClassLine <= minWindow && maxNumberLine <= minWindow);
 
     bool dead() const { return error || pastEnd; }
+    std::size_t buffered() const { return static_cast<std::size_t>(end - cur); }
+    // Makes at least n bytes (n <= the window) stand from cur on, or all that are left.
+    void ensure(std::size_t n) {
+        if (buffered() < n && file) {
+            refill();
+        }
+    }
+    void refill();
     std::string_view readLine(std::size_t maxBytes);
     void fail(const std::string& text);
 
     const char* cur;
     const char* end;
+    tarvel::FileReader* file = nullptr;  // null: the data is all in memory
+    std::string window;                  // the file's bytes being read
+    std::size_t fileLeft = 0;
     bool binary = false;
     bool error = false;
     bool pastEnd = false;

@@ -43,7 +43,7 @@ std::string messageText(const ICObject& message) {
 
 }  // namespace
 
-QRect pointsBox(const std::vector<Point>& points) {
+QRect pointsBox(std::span<const Point> points) {
     int left = points.front().x, right = left, top = points.front().y, bottom = top;
     for (const Point& p : points) {
         left = std::min<int>(left, p.x);
@@ -132,7 +132,7 @@ QRect DiagramPainter::stateBounds(const State& s) const {
 
 QRect DiagramPainter::labelRect(const Connection& connection,
                                 const std::vector<std::string>& lines) const {
-    const std::vector<Point>& p = connection.points;
+    const PointList& p = connection.points;
     if (lines.empty() || p.size() < 2) {
         return {};
     }
@@ -284,7 +284,7 @@ void DiagramPainter::drawState(QPainter& painter, const State& s, const QRect& e
 
 void DiagramPainter::drawConnection(QPainter& painter, const Connection& connection,
                                     const QRect& exposed) const {
-    const std::vector<Point>& points = connection.points;
+    const PointList& points = connection.points;
     if (points.empty() || !connectionBounds(connection).intersects(exposed)) {
         return;
     }
@@ -313,7 +313,7 @@ void DiagramPainter::drawConnection(QPainter& painter, const Connection& connect
 }
 
 void DiagramPainter::drawArrowhead(QPainter& painter, const Connection& connection) const {
-    const std::vector<Point>& p = connection.points;
+    const PointList& p = connection.points;
     const Point tip = p.back();
     // The direction of the last segment that has a length.
     std::size_t i = p.size() - 1;

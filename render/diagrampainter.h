@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QRect>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,7 @@ class QRectF;
 class State;
 
 // The smallest rectangle that holds the points (diagram units); points must not be empty.
-QRect pointsBox(const std::vector<Point>& points);
+QRect pointsBox(std::span<const Point> points);
 
 class DiagramPainter {
 public:

@@ -46,7 +46,7 @@ protected:
             const auto to = static_cast<int16_t>(pick(states));
             const State& a = *model->states[from];
             const State& b = *model->states[to];
-            std::vector<Point> points{{a.x, a.y}};
+            PointList points{{a.x, a.y}};
             if (pick(2) == 0) {
                 points.push_back({b.x, a.y});  // routed
             }
