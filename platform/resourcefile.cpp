@@ -1,14 +1,24 @@
 #include "platform/resourcefile.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHash>
+#include <QImage>
+#include <QImageReader>
+#include <QPixmap>
 #include <QResource>
 #include <QUiLoader>
 #include <QWidget>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/deferrediconengine.h"
 
 namespace tarvel {
 namespace {
@@ -45,6 +55,22 @@ bool mount() {
     registeredPath = path;
     registeredStamp = stamp;
     return true;
+}
+
+// A PNG of the file through Qt's own reader: asked by format, with no guessing from the
+// contents, the reader loads no image-format plugin.
+QImage readPicture(QIODevice& device) {
+    QImageReader reader(&device, "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
+QImage readPicture(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return readPicture(file);
 }
 
 }  // namespace
@@ -98,11 +124,22 @@ QIcon loadBitmap(const QString& name) {
     if (!mount()) {
         return {};
     }
-    // Drawn ready at build time where the file has it: the SVG renderer stays unloaded. QIcon
-    // adds the "@2x" (or other) file of the screen's scale by itself.
+    // Drawn ready at build time where the file has it: the SVG renderer stays unloaded.
     const QString drawn = QStringLiteral(":/vrf/bitmaps/%1.png").arg(name);
-    if (QFile::exists(drawn)) {
-        return QIcon(drawn);
+    const QImage image = readPicture(drawn);
+    if (!image.isNull()) {
+        QIcon icon(QPixmap::fromImage(image));
+        // With the "@2x" (or larger) picture for the screen's scale, as QIcon::addFile adds it.
+        for (int n = std::min(static_cast<int>(std::ceil(qApp->devicePixelRatio())), 9); n > 1;
+             --n) {
+            const QImage larger =
+                readPicture(QStringLiteral(":/vrf/bitmaps/%1@%2x.png").arg(name).arg(n));
+            if (!larger.isNull()) {
+                icon.addPixmap(QPixmap::fromImage(larger));
+                break;
+            }
+        }
+        return icon;
     }
     const QString path = QStringLiteral(":/vrf/bitmaps/%1.svg").arg(name);
     if (!QFile::exists(path)) {
@@ -112,17 +149,33 @@ QIcon loadBitmap(const QString& name) {
 }
 
 QIcon loadWindowIcon() {
-    QIcon icon;
     if (!mount()) {
-        return icon;
+        return {};
     }
+    // The bytes now, from the file in force; the pictures when a window system asks for them
+    // (the offscreen platform never does).
+    std::vector<QByteArray> drawn;
     for (int pixels : {16, 32, 48, 64, 128}) {
-        const QString drawn = QStringLiteral(":/vrf/icons/TVL-%1.png").arg(pixels);
-        if (QFile::exists(drawn)) {
-            icon.addFile(drawn, QSize(pixels, pixels));
+        QFile file(QStringLiteral(":/vrf/icons/TVL-%1.png").arg(pixels));
+        if (file.open(QIODevice::ReadOnly)) {
+            drawn.push_back(file.readAll());
         }
     }
-    return icon;
+    if (drawn.empty()) {
+        return {};
+    }
+    return DeferredIconEngine::icon([drawn] {
+        QIcon icon;
+        for (const QByteArray& bytes : drawn) {
+            QBuffer buffer;
+            buffer.setData(bytes);
+            const QImage image = readPicture(buffer);
+            if (!image.isNull()) {
+                icon.addPixmap(QPixmap::fromImage(image));
+            }
+        }
+        return icon;
+    });
 }
 
 }  // namespace tarvel
