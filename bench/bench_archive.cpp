@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -117,34 +118,49 @@ void BM_LoadAfterAnotherLoad(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(files().bytes.size()));
 }
 
-// Freeing loaded diagrams of range(0) states and connections each, as many as make 32768
-// elements: every size then frees the same amount of memory, loaded just before, so the cost
-// per element compares the sizes alone. One diagram of 8192 elements alone (5 MB) would stay
-// in the processor's cache from its load while one of 32767 (21 MB) does not, which measured
-// the cache's size rather than how the free grows.
+// Freeing loaded diagrams: one of 32767 elements against four of 8192, which free the same
+// memory, each loaded just before and freed newest first, so the cost per element compares the
+// sizes alone. (One diagram of 8192 elements alone, 5 MB, stays in the processor's cache from
+// its load while one of 32767, 21 MB, does not: that measured the cache's size rather than how
+// the free grows.) The two take turns, so a change in the machine's speed falls on both alike.
 void BM_Free(benchmark::State& state) {
-    const auto n = static_cast<int16_t>(state.range(0));
-    IctModel built;
-    buildDiagram(built, n);
-    std::string bytes;
-    built.saveToBytes(bytes);
-    built.removeAll();
-    std::vector<std::unique_ptr<IctModel>> models(32768 / n);
-    for (auto& model : models) {
-        model = std::make_unique<IctModel>();
+    struct Size {
+        int16_t n;
+        std::vector<std::unique_ptr<IctModel>> models;
+        std::string bytes;
+        double seconds = 0;
+    };
+    Size sizes[] = {{count, {}, {}}, {8192, {}, {}}};
+    for (Size& size : sizes) {
+        IctModel built;
+        buildDiagram(built, size.n);
+        built.saveToBytes(size.bytes);
+        for (int i = 0; i < 32768 / size.n; ++i) {
+            size.models.push_back(std::make_unique<IctModel>());
+        }
     }
     for (auto _ : state) {
-        state.PauseTiming();
-        for (auto& model : models) {
-            model->loadFromBytes(bytes);
+        double iteration = 0;
+        for (Size& size : sizes) {
+            for (auto& model : size.models) {
+                model->loadFromBytes(size.bytes);
+            }
+            const auto start = std::chrono::steady_clock::now();
+            for (auto it = size.models.rbegin(); it != size.models.rend(); ++it) {
+                (*it)->removeAll();
+            }
+            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+            size.seconds += took.count();
+            iteration += took.count();
         }
-        state.ResumeTiming();
-        // Newest first, as a diagram frees its own elements.
-        for (auto it = models.rbegin(); it != models.rend(); ++it) {
-            (*it)->removeAll();
-        }
+        state.SetIterationTime(iteration);
     }
-    state.SetItemsProcessed(state.iterations() * n * static_cast<int64_t>(models.size()));
+    const double iterations = static_cast<double>(state.iterations());
+    const double large = sizes[0].seconds / iterations / count;
+    const double small = sizes[1].seconds / iterations / 32768;
+    state.counters["ns_per_element_32767"] = large * 1e9;
+    state.counters["ns_per_element_8192"] = small * 1e9;
+    state.counters["ratio"] = small > 0 ? large / small : -1;
 }
 
 // Baseline: read the whole file and visit every line.
@@ -212,7 +228,7 @@ BENCHMARK(BM_ReadAndScanLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadAfterSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadAfterAnotherLoad)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Free)->Arg(8192)->Arg(count)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Free)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteAtOnce)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteAtOnceReplacing)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond);
@@ -227,9 +243,7 @@ int main(int argc, char** argv) {
                      "BM_ReadAndScanLines", 3);
     reporter.compare("load after another load / read and scan lines", "BM_LoadAfterAnotherLoad",
                      "BM_ReadAndScanLines", 3);
-    // One diagram of 32767 elements against four of 8192.
-    reporter.compare("free per element: 32767 / 8192", "BM_Free/32767", "BM_Free/8192", 1.2,
-                     32767.0 / 32768.0);
+    reporter.counter("free per element: 32767 / 8192", "BM_Free", "ratio", 1.2);
     reporter.compare("save / plain write at once", "BM_Save", "BM_WriteAtOnce", 3);
     reporter.compare("save / write at once, replacing", "BM_Save", "BM_WriteAtOnceReplacing", 3);
     reporter.run();

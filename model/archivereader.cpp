@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 
 #include "model/archiveobject.h"
 #include "model/classtable.h"
@@ -45,7 +44,7 @@ std::string_view ArchiveReader::readLine(std::size_t maxBytes) {
     return line;
 }
 
-int32_t ArchiveReader::getLong() {
+int32_t ArchiveReader::readLong() {
     if (dead()) {
         return 0;
     }
@@ -63,21 +62,8 @@ int32_t ArchiveReader::getLong() {
         cur += 4;
         return static_cast<int32_t>(value);
     }
-    // The lines the system writes: an optional "-", at most ten digits, CR LF. Anything else
-    // takes the general rule.
-    const char* p = cur;
-    const char* stop = buffered() < maxNumberLine ? end : cur + maxNumberLine;
-    bool negative = p < stop && *p == '-';
-    p += negative;
-    const char* digits = p;
-    int64_t value = 0;
-    while (p < stop && static_cast<unsigned char>(*p - '0') < 10 && p - digits < 10) {
-        value = value * 10 + (*p++ - '0');
-    }
-    if (p > digits && p + 1 < stop && p[0] == '\r' && p[1] == '\n' &&
-        value <= std::numeric_limits<int32_t>::max()) {
-        cur = p + 2;
-        return static_cast<int32_t>(negative ? -value : value);
+    if (int32_t value; plainNumber(value)) {
+        return value;
     }
     return tarvel::archiveNumber(readLine(maxNumberLine));
 }

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,7 +41,14 @@ public:
     // The longest piece that is looked at in one go: a class-name line.
     static constexpr std::size_t minWindow = 64;
 
-    int32_t getLong();
+    int32_t getLong() {
+        // Inline: a load reads a number line for every field.
+        if (int32_t value;
+            !binary && !dead() && buffered() >= maxNumberLine && plainNumber(value)) {
+            return value;
+        }
+        return readLong();
+    }
     // A 16-bit field: the low 16 bits of a number.
     int16_t getShort() { return static_cast<int16_t>(getLong()); }
     // A list's element count: the low 16 bits of a number, negative counts as 0. The list is
@@ -86,6 +94,28 @@ private:
         }
     }
     void refill();
+    // A line as the system writes it at cur: an optional "-", at most ten digits, CR LF. True,
+    // with the value and cur past the line, when it is one; anything else takes the general
+    // rule.
+    bool plainNumber(int32_t& value) {
+        const char* p = cur;
+        const char* stop = buffered() < maxNumberLine ? end : cur + maxNumberLine;
+        const bool negative = p < stop && *p == '-';
+        p += negative;
+        const char* digits = p;
+        int64_t magnitude = 0;
+        while (p < stop && static_cast<unsigned char>(*p - '0') < 10 && p - digits < 10) {
+            magnitude = magnitude * 10 + (*p++ - '0');
+        }
+        if (p > digits && p + 1 < stop && p[0] == '\r' && p[1] == '\n' &&
+            magnitude <= std::numeric_limits<int32_t>::max()) {
+            cur = p + 2;
+            value = static_cast<int32_t>(negative ? -magnitude : magnitude);
+            return true;
+        }
+        return false;
+    }
+    int32_t readLong();
     std::string_view readLine(std::size_t maxBytes);
     void fail(const std::string& text);
 
