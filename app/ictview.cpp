@@ -28,13 +28,13 @@
 #include <system_error>
 
 #include "app/appstate.h"
+#include "app/appstyle.h"
 #include "app/checkscontroller.h"
 #include "app/compileinputdlg.h"
 #include "app/projectcommands.h"
 #include "app/projectfiledlg.h"
 #include "app/rundock.h"
 #include "app/simulationsetup.h"
-#include "app/toolbarstyle.h"
 #include "app/usersettings.h"
 #include "dialogs/inmsgview.h"
 #include "dialogs/inmssdlg.h"
@@ -177,6 +177,7 @@ void registerCommands() {
 
 IctView::IctView(QWidget* parent) : QMainWindow(parent) {
     Q_INIT_RESOURCE(icon);
+    AppStyle::install();  // before the first widget, which would take the plain one
     registerClasses();
     mainView = this;
     setObjectName(className);
@@ -305,11 +306,6 @@ void IctView::buildChildren() {
 
 QToolBar* IctView::makeBar(const char* name, Qt::ToolBarArea area, Qt::Orientation orientation) {
     auto* bar = new QToolBar(this);
-    if (!barStyle) {
-        barStyle = new ToolBarStyle;
-        barStyle->setParent(this);
-    }
-    bar->setStyle(barStyle);
     bar->setObjectName(QString::fromLatin1(name));
     bar->setMovable(false);
     bar->setFloatable(false);

@@ -144,7 +144,6 @@ protected:
 private:
     void buildChildren();
     QToolBar* makeBar(const char* name, Qt::ToolBarArea area, Qt::Orientation orientation);
-    QStyle* barStyle = nullptr;  // shared by the bars, owned by the window
     // The file dialog step: the chosen path, or nothing when the user cancelled.
     std::optional<std::string> chooseFile(const std::string& title,
                                           tarvel::FileForm form = tarvel::FileForm::Open);

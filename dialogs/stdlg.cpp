@@ -76,7 +76,7 @@ STDlg::STDlg(QWidget* parent, bool& ok, std::optional<int16_t> fromId, std::opti
 
 STDlg::~STDlg() = default;
 
-const std::vector<std::unique_ptr<OneTrans>>* STDlg::transitions() const {
+const TransitionList* STDlg::transitions() const {
     const IctModel& model = document.model();
     if (connection < 0 || static_cast<std::size_t>(connection) >= model.connections.size()) {
         return nullptr;

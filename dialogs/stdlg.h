@@ -10,10 +10,10 @@
 #include <optional>
 #include <vector>
 
+#include "model/onetrans.h"
 #include "platform/resourcedialog.h"
 
 class DiagramDocument;
-class OneTrans;
 class QListWidget;
 
 class STDlg : public tarvel::ResourceDialog {
@@ -44,7 +44,7 @@ protected:
 private:
     QListWidget* transitionList() const;
     // The connection's transitions; null when connection names none (an internal error).
-    const std::vector<std::unique_ptr<OneTrans>>* transitions() const;
+    const TransitionList* transitions() const;
     // Makes the selected transition curTrans; false when nothing is selected.
     bool takeSelected();
 

@@ -108,7 +108,7 @@ QRect DiagramDocument::connectionArea(const Connection& connection) {
     return pointsArea(connection.points);
 }
 
-QRect DiagramDocument::pointsArea(const std::vector<Point>& points) {
+QRect DiagramDocument::pointsArea(std::span<const Point> points) {
     if (points.empty()) {
         return {};
     }
@@ -178,8 +178,7 @@ void DiagramDocument::removeState(int16_t index) {
                          revert));
 }
 
-int16_t DiagramDocument::addConnection(int16_t fromIndex, int16_t toIndex,
-                                       std::vector<Point> points) {
+int16_t DiagramDocument::addConnection(int16_t fromIndex, int16_t toIndex, PointList points) {
     TVL_CHECK(!points.empty());
     TVL_CHECK(diagram->connections.size() < maxCount);
     State* from = &stateAt(fromIndex);

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -75,7 +76,7 @@ public:
     void removeState(int16_t index);
     // Appends a connection from the state at fromIndex to the one at toIndex along points
     // (first and last point are its start and end); answers its position.
-    int16_t addConnection(int16_t fromIndex, int16_t toIndex, std::vector<Point> points);
+    int16_t addConnection(int16_t fromIndex, int16_t toIndex, PointList points);
     void removeConnection(int16_t index);
     // false (and no change) when the state has that id already.
     bool setStateId(int16_t index, int16_t stateId);
@@ -112,7 +113,7 @@ public:
     // The diagram area of one state's circle, and of one connection's line with its markers.
     static QRect stateArea(const State& state);
     static QRect connectionArea(const Connection& connection);
-    static QRect pointsArea(const std::vector<Point>& points);
+    static QRect pointsArea(std::span<const Point> points);
 
 signals:
     void changed(const DiagramChange& change);

@@ -1,15 +1,36 @@
 #include "model/archivereader.h"
 
+#include <algorithm>
 #include <cstring>
-#include <limits>
 
 #include "model/archiveobject.h"
 #include "model/classtable.h"
+#include "model/filereader.h"
 #include "model/hooks.h"
 #include "model/numberscan.h"
 
+ArchiveReader::ArchiveReader(tarvel::FileReader& file, std::size_t windowBytes)
+    : cur(nullptr), end(nullptr), file(&file), fileLeft(file.size()) {
+    window.resize(windowBytes < minWindow ? minWindow : windowBytes);
+    cur = end = window.data();
+}
+
+void ArchiveReader::refill() {
+    // What is left of the window moves to its front; the file fills the rest.
+    const std::size_t kept = buffered();
+    std::memmove(window.data(), cur, kept);
+    std::size_t got = 0;
+    if (file->isOpen()) {
+        got = file->read(window.data() + kept, window.size() - kept);
+    }
+    fileLeft -= got < fileLeft ? got : fileLeft;
+    cur = window.data();
+    end = cur + kept + got;
+}
+
 std::string_view ArchiveReader::readLine(std::size_t maxBytes) {
-    std::size_t avail = remaining();
+    ensure(maxBytes);
+    std::size_t avail = buffered();
     if (avail == 0) {
         pastEnd = true;
         return {};
@@ -23,12 +44,13 @@ std::string_view ArchiveReader::readLine(std::size_t maxBytes) {
     return line;
 }
 
-int32_t ArchiveReader::getLong() {
+int32_t ArchiveReader::readLong() {
     if (dead()) {
         return 0;
     }
+    ensure(maxNumberLine);
     if (binary) {
-        if (remaining() < 4) {
+        if (buffered() < 4) {
             cur = end;
             pastEnd = true;
             return 0;
@@ -40,42 +62,57 @@ int32_t ArchiveReader::getLong() {
         cur += 4;
         return static_cast<int32_t>(value);
     }
-    // The lines the system writes: an optional "-", at most ten digits, CR LF. Anything else
-    // takes the general rule.
-    const char* p = cur;
-    const char* stop = remaining() < maxNumberLine ? end : cur + maxNumberLine;
-    bool negative = p < stop && *p == '-';
-    p += negative;
-    const char* digits = p;
-    int64_t value = 0;
-    while (p < stop && static_cast<unsigned char>(*p - '0') < 10 && p - digits < 10) {
-        value = value * 10 + (*p++ - '0');
-    }
-    if (p > digits && p + 1 < stop && p[0] == '\r' && p[1] == '\n' &&
-        value <= std::numeric_limits<int32_t>::max()) {
-        cur = p + 2;
-        return static_cast<int32_t>(negative ? -value : value);
+    if (int32_t value; plainNumber(value)) {
+        return value;
     }
     return tarvel::archiveNumber(readLine(maxNumberLine));
 }
 
 std::string ArchiveReader::getString() {
+    std::string text;
+    getString(text);
+    return text;
+}
+
+void ArchiveReader::getString(std::string& text) {
     int32_t length = getLong();
     if (length <= 0 || dead()) {
-        return {};
+        text.clear();
+        return;
     }
     // The text and its zero byte; a text cut off by the end of the data keeps what is there.
-    std::size_t wanted = static_cast<std::size_t>(length);
-    std::size_t avail = remaining();
-    std::size_t taken = wanted < avail ? wanted : avail;
-    std::string text(cur, taken);
-    if (avail < wanted + 1) {
-        cur = end;
+    const std::size_t wanted = static_cast<std::size_t>(length);
+    if (file) {
+        ensure(wanted < window.size() ? wanted + 1 : window.size());
+    }
+    if (buffered() > wanted) {
+        text.assign(cur, wanted);
+        cur += wanted + 1;
+        return;
+    }
+    // Longer than what stands in the window (or than the data): taken a window at a time, with
+    // room for no more than the bytes that remain.
+    text.clear();
+    text.reserve(wanted < remaining() ? wanted : remaining());
+    for (;;) {
+        const std::size_t taken = std::min(wanted - text.size(), buffered());
+        text.append(cur, taken);
+        cur += taken;
+        if (text.size() == wanted) {
+            break;
+        }
+        ensure(1);
+        if (buffered() == 0) {
+            pastEnd = true;
+            return;
+        }
+    }
+    ensure(1);
+    if (buffered() == 0) {
         pastEnd = true;
     } else {
-        cur += wanted + 1;
+        ++cur;
     }
-    return text;
 }
 
 bool ArchiveReader::getObject(ArchiveObject& object) {
@@ -84,6 +121,7 @@ bool ArchiveReader::getObject(ArchiveObject& object) {
     }
     // Mode tags, then the class tag.
     for (;;) {
+        ensure(1);
         if (cur == end) {
             pastEnd = true;
             return false;
@@ -127,6 +165,7 @@ bool ArchiveReader::getObject(ArchiveObject& object) {
     }
     // The object tag: "o" enters the object into the object table, "t" does not. The table
     // only serves back references, which never resolve to objects here, so it is not kept.
+    ensure(1);
     if (cur == end) {
         pastEnd = true;
         return false;

@@ -11,6 +11,7 @@
 #include "model/archiveobject.h"
 #include "model/onetrans.h"
 #include "model/point.h"
+#include "model/poolallocator.h"
 
 class State;
 
@@ -33,12 +34,12 @@ public:
     // The same lines appended to text (the export builds a listing in one buffer).
     void appendTransitionText(std::string& text) const;
 
-    std::vector<std::unique_ptr<OneTrans>> transitions;
+    TransitionList transitions;
     State* toState = nullptr;
     State* fromState = nullptr;
     int16_t toIndex = 0;
     int16_t fromIndex = 0;
-    std::vector<Point> points;  // start point, turning points, end point
+    PointList points;  // start point, turning points, end point
     int16_t toY = 0;
     int16_t fromY = 0;
     int16_t toX = 0;

@@ -20,6 +20,8 @@ public:
     // Appends maxBytes of the file to out, or what is left of it, and answers how many. The
     // file is closed when the read reaches its end or fails (failed()).
     std::size_t read(std::string& out, std::size_t maxBytes);
+    // The same into the maxBytes at into.
+    std::size_t read(char* into, std::size_t maxBytes);
     void close();
 
     bool isOpen() const { return fd >= 0; }
@@ -33,7 +35,7 @@ private:
     int fd = -1;
     std::size_t openedSize = 0;
     bool readFailed = false;
-    std::string path;
+    std::string path;  // as messages show it
     std::string failure;
 };
 

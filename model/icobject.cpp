@@ -21,7 +21,7 @@ void ICObject::storeTo(ArchiveWriter& out) const {
 
 void ICObject::getFrom(ArchiveReader& in) {
     id = in.getShort();
-    name = in.getString();
-    otherInfo = in.getString();
+    in.getString(name);
+    in.getString(otherInfo);
     flag = in.getShort();
 }

@@ -12,9 +12,9 @@
 #include "model/archivereader.h"
 #include "model/archivewriter.h"
 #include "model/filebytes.h"
+#include "model/filereader.h"
 #include "model/hooks.h"
 #include "model/listingtext.h"
-#include "model/passedbytes.h"
 
 namespace {
 
@@ -206,10 +206,14 @@ int IctModel::saveToFile() {
     return 1;
 }
 
-int IctModel::loadFromBytes(std::string_view bytes, tarvel::PassedBytes* passed) {
-    removeAll();
+int IctModel::loadFromBytes(std::string_view bytes) {
     ArchiveReader in(bytes);
+    loadFrom(in);
+    return 1;
+}
 
+void IctModel::loadFrom(ArchiveReader& in) {
+    removeAll();
     // Every record is read into one scratch state, so a record that reads as nothing repeats
     // the state before it (or gives zeros), as the format's failure rules say.
     // A record takes at least one byte (a null record, a stray byte).
@@ -219,9 +223,6 @@ int IctModel::loadFromBytes(std::string_view bytes, tarvel::PassedBytes* passed)
     for (std::size_t i = 0; i < count; ++i) {
         in.getObject(scratch);
         states.push_back(std::make_unique<State>(scratch.stateId, scratch.x, scratch.y));
-        if (passed) {
-            passed->passed(in.position());
-        }
     }
 
     count = in.getCount();
@@ -236,11 +237,7 @@ int IctModel::loadFromBytes(std::string_view bytes, tarvel::PassedBytes* passed)
         c->fromState = stateAt(c->fromIndex);
         c->toState = stateAt(c->toIndex);
         connections.push_back(std::move(c));
-        if (passed) {
-            passed->passed(in.position());
-        }
     }
-    return 1;
 }
 
 int IctModel::loadFromFile() {
@@ -250,13 +247,20 @@ int IctModel::loadFromFile() {
     removeAll();
     lastLoadError.clear();
     try {
-        std::string bytes;
-        if (!tarvel::readFileBytes(fileName, bytes, lastLoadError)) {
+        // Read as the reader goes, never the whole file at once.
+        tarvel::FileReader file;
+        if (!file.open(fileName, lastLoadError)) {
             lastLoadError += ".";
             return 0;
         }
-        tarvel::PassedBytes passed(bytes);
-        return loadFromBytes(bytes, &passed);
+        ArchiveReader in(file);
+        loadFrom(in);
+        if (file.failed()) {
+            removeAll();  // never half a diagram
+            lastLoadError = file.readError() + ".";
+            return 0;
+        }
+        return 1;
     } catch (const std::bad_alloc&) {
         // A damaged file's counts can ask for far more than the bytes hold in memory.
         removeAll();

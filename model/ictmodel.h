@@ -12,11 +12,8 @@
 #include "model/connection.h"
 #include "model/state.h"
 
+class ArchiveReader;
 class ArchiveWriter;
-
-namespace tarvel {
-class PassedBytes;
-}
 
 class IctModel {
 public:
@@ -45,8 +42,9 @@ public:
     // answers 0 (with the reason in saveError()) when the diagram does not fit the format;
     // loadFromBytes always answers 1, reading a damaged file as far as it goes.
     int saveToBytes(std::string& bytes);
-    // passed, when given, is told how far the reader got, so the bytes behind it can go.
-    int loadFromBytes(std::string_view bytes, tarvel::PassedBytes* passed = nullptr);
+    int loadFromBytes(std::string_view bytes);
+    // Replaces the diagram by what in reads, as far as it goes (both loads end here).
+    void loadFrom(ArchiveReader& in);
 
     void addState(std::unique_ptr<State> state);
     // Unlink only: the caller owns what comes back (null when absent).

@@ -1,9 +1,10 @@
 #pragma once
-// Memory for the model's objects (states, connections, transitions, items), 8-byte aligned. A
-// diagram is made of hundreds of thousands of small objects that are loaded and freed together;
-// taking them from slabs of equal-sized blocks keeps a load to a few large allocations, keeps the
-// objects of one diagram close together in the order they were read, and makes freeing a diagram
-// cost the same for every object, however large the diagram. Freed blocks are kept for the next
+// Memory for the model's objects (states, connections, transitions, items) and the lists inside
+// them (poolallocator.h), 8-byte aligned. A diagram is made of hundreds of thousands of small
+// objects that are loaded and freed together; taking them from slabs of equal-sized blocks keeps
+// a load to a few large allocations, keeps the objects of one diagram close together in the order
+// they were read, and makes freeing a diagram cost the same for every object, however large the
+// diagram. Freed blocks are kept for the next
 // objects of their size, not handed back to the system: each thread keeps a few hundred of a
 // size for itself without a lock and hands the rest, and all it holds when it ends, to a depot
 // that every thread draws from, so a diagram loaded on one thread and freed on another leaves

@@ -146,7 +146,7 @@ void OneTrans::getFrom(ArchiveReader& in) {
     std::size_t count = in.getCount();
     predicates.reserve(in.reserveFor(count, 1));
     for (std::size_t i = 0; i < count; ++i) {
-        predicates.push_back(in.getString());
+        in.getString(predicates.emplace_back());
     }
     readItems(in, outMessages);
     readItems(in, actions);

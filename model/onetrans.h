@@ -9,8 +9,10 @@
 
 #include "model/archiveobject.h"
 #include "model/icobject.h"
+#include "model/poolallocator.h"
 
-using ItemList = std::vector<std::unique_ptr<ICObject>>;
+using ItemList = tarvel::PoolVector<std::unique_ptr<ICObject>>;
+using PredicateList = tarvel::PoolVector<std::string>;
 
 class OneTrans : public ArchiveObject {
 public:
@@ -42,9 +44,12 @@ public:
 
     // Pairing invariant: outMessages and outICs have equal lengths; outICs[i] receives
     // outMessages[i]. Emptying a list is clear() on it.
-    std::vector<std::string> predicates;
+    PredicateList predicates;
     ItemList outMessages;
     ItemList inMessages;
     ItemList outICs;
     ItemList actions;
 };
+
+// A connection's transitions, in order.
+using TransitionList = tarvel::PoolVector<std::unique_ptr<OneTrans>>;

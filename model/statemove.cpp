@@ -109,7 +109,7 @@ ConnectionGeometry movedGeometry(const Connection& c, const State& state, Offset
         g.toX = shifted(g.toX, offset.dx);
         g.toY = shifted(g.toY, offset.dy);
     }
-    std::vector<Point>& p = g.points;
+    PointList& p = g.points;
     const std::size_t k = p.size();
     if (k == 0 || (!atStart && !atEnd)) {
         return g;

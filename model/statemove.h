@@ -23,7 +23,7 @@ struct ConnectionGeometry {
     int16_t fromY = 0;
     int16_t toX = 0;
     int16_t toY = 0;
-    std::vector<Point> points;
+    PointList points;
     friend bool operator==(const ConnectionGeometry&, const ConnectionGeometry&) = default;
 };
 

@@ -25,10 +25,11 @@ void setResourceSearchDirs(const QStringList& dirs);
 // resource is missing.
 std::unique_ptr<QWidget> loadForm(const QString& name, QWidget* parent);
 // The picture "bitmaps/<name>" as an icon: the PNGs drawn from it at build time where the
-// file has them, else the SVG; a null icon when missing.
+// file has them (the one of the screen's scale beside the plain one), else the SVG; a null icon
+// when missing.
 QIcon loadBitmap(const QString& name);
-// The window icon as drawn at build time at the sizes window systems ask for; a null icon when
-// the file lacks it.
+// The window icon as drawn at build time at the sizes window systems ask for, decoded when one
+// asks; a null icon when the file lacks it.
 QIcon loadWindowIcon();
 
 }  // namespace tarvel

@@ -161,7 +161,7 @@ private:
 // --- The checks of one diagram ------------------------------------------------------------
 
 void checkItemNames(Findings& out, const IctModel& m, std::size_t c, std::size_t t, ItemList list,
-                    const std::vector<std::unique_ptr<ICObject>>& items) {
+                    const ::ItemList& items) {
     const char* label = listLabel(list);
     for (std::size_t i = 0; i < items.size(); ++i) {
         const ICObject& item = *items[i];

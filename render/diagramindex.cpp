@@ -146,7 +146,7 @@ void DiagramIndex::index(const DiagramPainter& painter, const IctModel& model) {
         const Connection& c = *model.connections[i];
         const auto entry = static_cast<std::uint32_t>(2 * i + 1);
         auto add = [&](const QRect& r) { pieces.emplace_back(entry, r); };
-        const std::vector<Point>& p = c.points;
+        const PointList& p = c.points;
         if (p.empty()) {
             continue;
         }

@@ -2,18 +2,23 @@
 // texts in the status bar, the about box, the layout, and the window without its resources.
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 #include <QApplication>
 #include <QDialog>
 #include <QIcon>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QStyleFactory>
 #include <QToolBar>
 #include <QToolButton>
 
+#include "app/appstyle.h"
+#include "editor/workview.h"
 #include "mainwindowfixture.h"
 #include "model/classtable.h"
 #include "model/modeltestsupport.h"
@@ -381,17 +386,65 @@ TEST_F(MainWindow, TheWindowIconIsDrawnAheadAtTheSizesWindowSystemsAskFor) {
     }
 }
 
-TEST_F(MainWindow, ToolBarsLookAsTheApplicationStyleDrawsThem) {
+// The buttons' pictures, read without Qt's guessing of formats, are the resource file's PNGs as
+// Qt reads them, enabled and greyed out.
+TEST_F(MainWindow, ButtonPicturesAreTheResourceFilesPngs) {
+    int checked = 0;
+    for (QToolBar* bar : {view->editBar, view->commandBar}) {
+        for (QAction* action : bar->actions()) {
+            const QIcon file(QStringLiteral(":/vrf/bitmaps/%1.png").arg(action->objectName()));
+            ASSERT_FALSE(file.isNull()) << action->objectName().toStdString();
+            for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
+                EXPECT_TRUE(action->icon().pixmap(QSize(32, 32), 1.0, mode).toImage() ==
+                            file.pixmap(QSize(32, 32), 1.0, mode).toImage())
+                    << action->objectName().toStdString() << " mode " << mode;
+            }
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 21);
+}
+
+// The application's style draws the tool bars and the scroll bars in bands; they look as the
+// plain style draws them, wherever a scroll bar's slider stands and however long it is.
+TEST_F(MainWindow, BarsLookAsThePlainStyleDrawsThem) {
     view->resize(700, 600);
     view->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    auto* appStyle = dynamic_cast<AppStyle*>(QApplication::style());
+    ASSERT_NE(appStyle, nullptr);
+    const std::unique_ptr<QStyle> plain(QStyleFactory::create(appStyle->baseStyle()->name()));
+    ASSERT_NE(plain, nullptr);
+    auto looksPlain = [&plain](QWidget* w) {
+        const QImage banded = w->grab().toImage();
+        w->setStyle(plain.get());
+        const QImage drawn = w->grab().toImage();
+        w->setStyle(nullptr);
+        return banded == drawn;
+    };
     for (QToolBar* bar : {view->editBar, view->commandBar}) {
-        ASSERT_NE(bar->style(), QApplication::style());  // drawn in bands
         ASSERT_GT(bar->height() + bar->width(), 200);
-        const QImage banded = bar->grab().toImage();
-        bar->setStyle(QApplication::style());
-        const QImage plain = bar->grab().toImage();
-        EXPECT_TRUE(banded == plain) << bar->objectName().toStdString();
+        EXPECT_TRUE(looksPlain(bar)) << bar->objectName().toStdString();
+    }
+    const struct {
+        const char* name;
+        int value;  // of 0 to 10000
+        int page;
+    } sliders[] = {
+        {"short slider at the start", 0, 1000},     {"short slider in the middle", 4321, 1000},
+        {"short slider at the end", 10000, 1000},   {"long slider at the start", 0, 30000},
+        {"long slider in the middle", 5000, 20000}, {"tiny slider", 7777, 10},
+    };
+    for (QScrollBar* bar :
+         {view->canvas->horizontalScrollBar(), view->canvas->verticalScrollBar()}) {
+        ASSERT_GT(bar->height() + bar->width(), 400);
+        for (const auto& s : sliders) {
+            bar->setRange(0, 10000);
+            bar->setPageStep(s.page);
+            bar->setValue(s.value);
+            EXPECT_TRUE(looksPlain(bar))
+                << (bar->orientation() == Qt::Horizontal ? "across, " : "down, ") << s.name;
+        }
     }
 }
 

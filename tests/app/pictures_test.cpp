@@ -19,7 +19,7 @@
 
 namespace {
 
-const std::vector<Point> centres = {{60, 60}, {260, 60}, {260, 200}};
+const PointList centres = {{60, 60}, {260, 60}, {260, 200}};
 
 // Three states in a row and a corner, two connections with a labelled transition.
 void fillDiagram(IctModel& m) {
@@ -27,7 +27,7 @@ void fillDiagram(IctModel& m) {
     for (std::size_t i = 0; i < centres.size(); ++i) {
         m.addState(std::make_unique<State>(static_cast<int16_t>(i), centres[i].x, centres[i].y));
     }
-    auto connect = [&m](int16_t from, int16_t to, std::vector<Point> points) {
+    auto connect = [&m](int16_t from, int16_t to, PointList points) {
         auto c = std::make_unique<Connection>(points.front().x, points.front().y, points.back().x,
                                               points.back().y, from, to, m.states[from].get(),
                                               m.states[to].get());

@@ -70,7 +70,7 @@ TEST_F(InputMessageDialog, OkWithoutAChangeLeavesTheModifiedFlag) {
     EXPECT_EQ(open([&](QDialog& d) { press(d, "okClicked"); }), QDialog::Accepted);
     EXPECT_EQ(modifiedFlag, 0);
     ASSERT_EQ(trans.inMessages.size(), 1u);
-    EXPECT_EQ(trans.predicates, std::vector<std::string>({"x > 1"}));
+    EXPECT_EQ(trans.predicates, PredicateList({"x > 1"}));
 }
 
 TEST_F(InputMessageDialog, EmptyParameterEndsTheLineWithABlankAndSelectsBackEmpty) {
@@ -156,7 +156,7 @@ TEST_F(InputMessageDialog, PredicatesAreStoredAsTypedAndEmptyOnesRefused) {
         EXPECT_EQ(edit(d, "predEdit").text(), " x > 1 ");
         press(d, "okClicked");
     });
-    EXPECT_EQ(trans.predicates, std::vector<std::string>({" x > 1 ", "ready"}));
+    EXPECT_EQ(trans.predicates, PredicateList({" x > 1 ", "ready"}));
     EXPECT_EQ(errors(), QStringList({"Empty Predicate!", "Empty Predicate!"}));
 }
 
@@ -177,7 +177,7 @@ TEST_F(InputMessageDialog, CancelLeavesTheTransitionAsItWas) {
     ASSERT_EQ(trans.inMessages.size(), 1u);
     EXPECT_EQ(trans.inMessages[0]->name, "old");
     EXPECT_EQ(trans.inMessages[0]->otherInfo, "0.10 a");
-    EXPECT_EQ(trans.predicates, std::vector<std::string>({"p"}));
+    EXPECT_EQ(trans.predicates, PredicateList({"p"}));
     EXPECT_EQ(modifiedFlag, 0);
 }
 
@@ -432,7 +432,7 @@ TEST_F(InputMessageDialog, ReplaceChangesTheSelectedLineInPlace) {
     EXPECT_EQ(trans.inMessages[1]->otherInfo, "0.50 x y");
     EXPECT_EQ(trans.inMessages[3]->name, "one");
     EXPECT_EQ(trans.inMessages[3]->otherInfo, "0.10 a");
-    EXPECT_EQ(trans.predicates, std::vector<std::string>({"x > 1", "p2"}));
+    EXPECT_EQ(trans.predicates, PredicateList({"x > 1", "p2"}));
     EXPECT_EQ(errors(), QStringList({"Invalid Message Name!", "Empty Predicate!"}));
 }
 
@@ -480,7 +480,7 @@ TEST_F(InputMessageDialog, LatinOneTextsKeepEveryByte) {
     ASSERT_EQ(trans.inMessages.size(), 1u);
     EXPECT_EQ(trans.inMessages[0]->name, "caf\xe9");
     EXPECT_EQ(trans.inMessages[0]->otherInfo, "1.00 \xff\xa0x");
-    EXPECT_EQ(trans.predicates, std::vector<std::string>({"\xe4 > 1"}));
+    EXPECT_EQ(trans.predicates, PredicateList({"\xe4 > 1"}));
 }
 
 TEST_F(InputMessageDialog, PredicateOverALineIsRefused) {

@@ -167,7 +167,7 @@ TEST_F(TransitionDialog, MessageButtonsOpenTheTransitionJustAdded) {
         });
     editTransitions(nullptr, diagram.document, 0);
     ASSERT_EQ(diagram.connection->transitions.size(), 1u);
-    EXPECT_EQ(diagram.connection->transitions[0]->predicates, std::vector<std::string>({"x > 1"}));
+    EXPECT_EQ(diagram.connection->transitions[0]->predicates, PredicateList({"x > 1"}));
 }
 
 TEST_F(TransitionDialog, DoubleClickOpensTheInputMessagesAndDeleteKeyDeletes) {

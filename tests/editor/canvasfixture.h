@@ -131,7 +131,7 @@ protected:
         model->addState(std::make_unique<State>(id, x, y));
         return model->states.back().get();
     }
-    Connection* addConnection(State* from, State* to, std::vector<Point> points) {
+    Connection* addConnection(State* from, State* to, PointList points) {
         auto index = [this](State* s) {
             for (std::size_t i = 0; i < model->states.size(); ++i) {
                 if (model->states[i].get() == s) {

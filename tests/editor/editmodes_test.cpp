@@ -230,7 +230,7 @@ TEST_F(EditModes, StraightConnectionFromRimToRim) {
     release(285, 100);
     ASSERT_EQ(model->connections.size(), 1u);
     const Connection& c = *model->connections[0];
-    EXPECT_EQ(c.points, (std::vector<Point>{{115, 100}, {285, 100}}));
+    EXPECT_EQ(c.points, (PointList{{115, 100}, {285, 100}}));
     EXPECT_EQ(c.fromState, a);
     EXPECT_EQ(c.toState, b);
     EXPECT_EQ(c.fromIndex, 0);
@@ -325,7 +325,7 @@ TEST_F(RoutedConnection, WorkedExampleEndsAtTheLastFixedPoint) {
 
     ASSERT_EQ(model->connections.size(), 1u);
     const Connection& c = *model->connections[0];
-    EXPECT_EQ(c.points, (std::vector<Point>{{100, 100}, {180, 100}, {180, 200}}));
+    EXPECT_EQ(c.points, (PointList{{100, 100}, {180, 100}, {180, 200}}));
     EXPECT_EQ(c.fromState, a);
     EXPECT_EQ(c.toState, b);
     EXPECT_EQ(c.fromIndex, 0);
@@ -347,8 +347,7 @@ TEST_F(RoutedConnection, PressBeforeAnyMoveFixesNothing) {
     move(180, 200);
     doubleClick(180, 200);
     ASSERT_EQ(model->connections.size(), 1u);
-    EXPECT_EQ(model->connections[0]->points,
-              (std::vector<Point>{{100, 100}, {180, 100}, {180, 200}}));
+    EXPECT_EQ(model->connections[0]->points, (PointList{{100, 100}, {180, 100}, {180, 200}}));
 }
 
 TEST_F(RoutedConnection, DoubleClickOffTheRimAbandonsIt) {
@@ -389,8 +388,7 @@ TEST_F(RoutedConnection, SurvivesAChangeOfMode) {
     move(180, 200);
     doubleClick(180, 200);
     ASSERT_EQ(model->connections.size(), 1u);
-    EXPECT_EQ(model->connections[0]->points,
-              (std::vector<Point>{{100, 100}, {180, 100}, {180, 200}}));
+    EXPECT_EQ(model->connections[0]->points, (PointList{{100, 100}, {180, 100}, {180, 200}}));
 }
 
 TEST_F(RoutedConnection, DeletingTheSourceMidwayAbandonsIt) {
@@ -499,7 +497,7 @@ TEST_F(EditModes, PressesFollowZoomAndScrollOffsets) {
     QTest::mouseMove(viewport(), QPoint(150, 80));
     release(266, 383 + 15);
     ASSERT_EQ(model->connections.size(), 1u);
-    EXPECT_EQ(model->connections[0]->points, (std::vector<Point>{{278, 383}, {266, 398}}));
+    EXPECT_EQ(model->connections[0]->points, (PointList{{278, 383}, {266, 398}}));
     EXPECT_EQ(model->connections[0]->toState, model->states[2].get());
 }
 

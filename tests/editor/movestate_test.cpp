@@ -50,8 +50,8 @@ TEST_F(MoveState, DragTakesTheEndsOfItsConnectionsAlong) {
         const char* label;
         bool fromA;  // the connection starts at a (else it ends there)
         bool loop;
-        std::vector<Point> before;
-        std::vector<Point> after;
+        PointList before;
+        PointList after;
     } cases[] = {
         {"straight, starting here",
          true,
@@ -99,7 +99,7 @@ TEST_F(MoveState, DragTakesTheEndsOfItsConnectionsAlong) {
         EXPECT_EQ(conn->points, c.after);
         EXPECT_EQ(Point({conn->fromX, conn->fromY}), c.after.front());
         EXPECT_EQ(Point({conn->toX, conn->toY}), c.after.back());
-        EXPECT_EQ(untouched->points, (std::vector<Point>{{315, 200}, {585, 400}}));
+        EXPECT_EQ(untouched->points, (PointList{{315, 200}, {585, 400}}));
         EXPECT_EQ(modifiedFlag, 1);
         ASSERT_EQ(stack().count(), 1);  // the whole drag is one step
         EXPECT_EQ(stack().undoText(), "Move State 1");
@@ -122,7 +122,7 @@ TEST_F(MoveState, EscapePutsItBackAndADragBackToItsStartChangesNothing) {
     EXPECT_FALSE(canvas->dragInProgress());
     release(150, 150);
     EXPECT_EQ(a->x, 100);
-    EXPECT_EQ(conn->points, (std::vector<Point>{{115, 100}, {285, 200}}));
+    EXPECT_EQ(conn->points, (PointList{{115, 100}, {285, 200}}));
 
     press(100, 100);
     move(130, 90);

@@ -487,7 +487,7 @@ protected:
 
     // Within three units of a connection's first or last point (the markers reach two).
     std::optional<Point> nearMarker(bool first) {
-        std::vector<Point> shown;
+        PointList shown;
         for (const auto& c : model->connections) {
             if (!c->points.empty() && inView(first ? c->points.front() : c->points.back())) {
                 shown.push_back(first ? c->points.front() : c->points.back());

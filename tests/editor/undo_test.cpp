@@ -201,7 +201,7 @@ TEST_F(Undo, ATransitionSessionIsOneStep) {
     const std::string after = bytes();
     ASSERT_EQ(document.model().connections[0]->transitions.size(), 2u);
     EXPECT_EQ(document.model().connections[0]->transitions[0]->predicates,
-              std::vector<std::string>({"ready"}));
+              PredicateList({"ready"}));
     stack.undo();
     EXPECT_EQ(bytes(), before);
     EXPECT_EQ(flag, 0);

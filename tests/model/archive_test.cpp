@@ -3,10 +3,12 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 
 #include "model/archivereader.h"
 #include "model/archivewriter.h"
+#include "model/filereader.h"
 #include "model/ictmodel.h"
 #include "tests/model/modeltestsupport.h"
 
@@ -249,8 +251,8 @@ TEST(RoundTrip, ListsBeyond32767ElementsAreRefused) {
 }
 
 TEST(FileOperations, LargeFilesLoadFromTheFileAsFromTheirBytes) {
-    // A load from a file gives back the pages it has read as it goes: nothing read later may
-    // come from them. Several megabytes, whole and cut in a transition's texts.
+    // A load from a file reads it a window at a time, the window's end falling anywhere in
+    // the records. Several megabytes, whole and cut in a transition's texts.
     IctModel model;
     for (int16_t i = 0; i < 20000; ++i) {
         model.addState(std::make_unique<State>(i, static_cast<int16_t>(i % 700), i / 700));
@@ -285,6 +287,63 @@ TEST(FileOperations, LargeFilesLoadFromTheFileAsFromTheirBytes) {
         ASSERT_EQ(fromFile.loadFromFile(), 1) << fromFile.loadError();
         EXPECT_EQ(describe(fromFile), describe(fromBytes));
         EXPECT_TRUE(sameBytes(saveBytes(fromFile), saveBytes(fromBytes)));
+    }
+}
+
+TEST(FileOperations, AFileReadAWindowAtATimeReadsAsItsBytesInMemory) {
+    // Every piece the reader looks at in one go (a number line, a class line, a text with its
+    // zero byte, a tag) may straddle the window's end; windows from the smallest up, over the
+    // fixtures and fuzz seeds, texts longer than a window, damaged and cut files.
+    std::vector<std::string> files;
+    for (const char* folder : {"gra", "fuzz/gra"}) {
+        for (const auto& e : std::filesystem::directory_iterator(modeltest::dataPath(folder))) {
+            files.push_back(modeltest::readBytes(e.path().string()));
+        }
+    }
+    IctModel texts;
+    modeltest::buildWorkedExample(texts);
+    texts.connections[0]->transitions[0]->inMessages[0]->name = std::string(3000, 'n');
+    texts.connections[0]->transitions[0]->appendPredicate(std::string(200, 'p') + "\r\n\0x"s);
+    files.push_back(saveBytes(texts));
+    // A text that claims 2 GiB and holds a few hundred bytes.
+    files.push_back("0\r\n1\r\nAcConnection\r\no" + std::string(7, '\n') +
+                    "1\n1\n-1\n2147483647\n" + std::string(300, 't'));
+    ASSERT_GE(files.size(), 8u);
+
+    modeltest::TempDir dir;
+    const std::string path = dir.path("window.gra");
+    for (const std::string& whole : files) {
+        // Cut at every byte of the small files (before a zero byte, inside a number line...).
+        std::vector<std::size_t> sizes;
+        for (std::size_t size = 0; size < whole.size(); size += whole.size() <= 600 ? 1 : 97) {
+            sizes.push_back(size);
+        }
+        sizes.insert(sizes.end(), {whole.size() - 2, whole.size() - 1, whole.size()});
+        for (const std::size_t size : sizes) {
+            const std::string bytes = whole.substr(0, size);
+            modeltest::writeBytes(path, bytes);
+            modeltest::ArchiveMessages fromBytesMessages;
+            IctModel fromBytes;
+            fromBytes.loadFromBytes(bytes);
+            const std::vector<std::string> expectedMessages = modeltest::ArchiveMessages::texts();
+            for (const std::size_t window :
+                 {std::size_t{1}, ArchiveReader::minWindow, std::size_t{65}, std::size_t{100},
+                  std::size_t{129}, std::size_t{1000}}) {
+                SCOPED_TRACE(modeltest::visible(bytes.substr(0, 40)) + "... of " +
+                             std::to_string(bytes.size()) + " bytes, window " +
+                             std::to_string(window));
+                modeltest::ArchiveMessages messages;
+                tarvel::FileReader file;
+                std::string error;
+                ASSERT_TRUE(file.open(path, error)) << error;
+                ArchiveReader in(file, window);
+                IctModel fromFile;
+                fromFile.loadFrom(in);
+                EXPECT_FALSE(file.failed());
+                EXPECT_EQ(describe(fromFile), describe(fromBytes));
+                EXPECT_EQ(modeltest::ArchiveMessages::texts(), expectedMessages);
+            }
+        }
     }
 }
 

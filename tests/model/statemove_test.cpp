@@ -25,7 +25,7 @@ struct Fixture {
         model.addState(std::move(s));
         return raw;
     }
-    Connection& connect(State* from, State* to, std::vector<Point> points) {
+    Connection& connect(State* from, State* to, PointList points) {
         auto c = std::make_unique<Connection>(points.front().x, points.front().y, points.back().x,
                                               points.back().y, 0, 1, from, to);
         c->points = std::move(points);
@@ -38,7 +38,7 @@ struct Fixture {
     State* b = nullptr;
 };
 
-bool orthogonal(const std::vector<Point>& points) {
+bool orthogonal(const PointList& points) {
     for (std::size_t i = 1; i < points.size(); ++i) {
         if (points[i].x != points[i - 1].x && points[i].y != points[i - 1].y) {
             return false;
@@ -51,8 +51,8 @@ TEST(StateMove, EndsAndTurningPointsFollowTheMovedState) {
     const struct {
         const char* label;
         bool moveFrom;  // else the target state moves
-        std::vector<Point> before;
-        std::vector<Point> after;
+        PointList before;
+        PointList after;
     } cases[] = {
         {"straight, start", true, {{115, 100}, {285, 200}}, {{125, 93}, {285, 200}}},
         {"straight, end", false, {{115, 100}, {285, 200}}, {{115, 100}, {295, 193}}},
@@ -106,8 +106,7 @@ TEST(StateMove, SelfLoopMovesWholeAndOthersStay) {
         f.connect(f.a, f.a, {{115, 100}, {140, 100}, {140, 60}, {100, 60}, {100, 85}});
     Connection& other = f.connect(f.b, f.b, {{315, 200}, {315, 250}});
     const ConnectionGeometry g = movedGeometry(loop, *f.a, {-5, 20});
-    EXPECT_EQ(g.points,
-              std::vector<Point>({{110, 120}, {135, 120}, {135, 80}, {95, 80}, {95, 105}}));
+    EXPECT_EQ(g.points, PointList({{110, 120}, {135, 120}, {135, 80}, {95, 80}, {95, 105}}));
     EXPECT_EQ(g.fromX, 110);
     EXPECT_EQ(g.toY, 105);
     EXPECT_EQ(movedGeometry(other, *f.a, {-5, 20}), geometryOf(other));
