@@ -78,7 +78,11 @@ void RatioReporter::Finalize() {
         } else if (line.seconds) {
             std::printf("%s: %.3f s (goal <= %.2g s)\n", line.what.c_str(), ratio, line.goal);
         } else {
-            std::printf("%s: %.2fx (goal <= %.2gx)\n", line.what.c_str(), ratio, line.goal);
+            // Two decimals, or two significant digits for a ratio far below 1, which two
+            // decimals would show as 0.00x.
+            std::printf(
+                ratio >= 0.1 ? "%s: %.2fx (goal <= %.2gx)\n" : "%s: %.2gx (goal <= %.2gx)\n",
+                line.what.c_str(), ratio, line.goal);
         }
     }
     std::fflush(stdout);

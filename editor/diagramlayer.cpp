@@ -40,6 +40,10 @@ bool DiagramLayer::sameDrawing(const Setup& s) const {
            drawnFor.colours.lines == s.colours.lines && drawnFor.font == s.font;
 }
 
+bool DiagramLayer::follows(const Setup& s) const {
+    return drawn && sameDrawing(s) && drawnFor.offset == s.offset;
+}
+
 void DiagramLayer::follow(const Setup& s) {
     if (!drawn || !sameDrawing(s)) {
         if (!drawn || drawnFor.options != s.options || drawnFor.font != s.font) {

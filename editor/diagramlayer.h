@@ -42,6 +42,8 @@ public:
 
     // Brings the picture to setup before a paint (see above).
     void follow(const Setup& setup);
+    // Whether the picture is drawn for setup already, so that follow would change nothing.
+    bool follows(const Setup& setup) const;
     // Parts of the diagram, in diagram units, drawn differently from now on.
     void invalidate(const QRect& diagramRect);
     // The whole picture, and the index with it.

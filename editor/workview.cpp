@@ -1,8 +1,10 @@
 #include "editor/workview.h"
 
+#include <QBackingStore>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -65,7 +67,7 @@ double WorkView::scale() const {
 }
 
 void WorkView::repaintAll() {
-    viewport()->update();
+    updateArea(viewport()->rect());
 }
 
 void WorkView::diagramChanged(const DiagramChange& change) {
@@ -89,7 +91,7 @@ void WorkView::diagramChanged(const DiagramChange& change) {
         const int relabelled =
             change.what == What::TransitionsChanged && options.transitionLabels ? change.index : -1;
         for (const QRect& r : layer.diagramChanged(model, diagramPainter(), relabelled)) {
-            viewport()->update(toPixels(r).adjusted(-3, -3, 3, 3));
+            updateArea(toPixels(r).adjusted(-3, -3, 3, 3));
         }
     }
     switch (change.what) {
@@ -328,9 +330,24 @@ void WorkView::setDrawOptions(const DrawOptions& o) {
 void WorkView::paintEvent(QPaintEvent* e) {
     QPainter painter(viewport());
     const double s = scale();
+    const bool onWindow =
+        painter.paintEngine() && viewport()->backingStore() &&
+        painter.paintEngine()->paintDevice() == viewport()->backingStore()->paintDevice();
+    if (onWindow && moveBandAlone(painter, e->region())) {
+        return;
+    }
     // The diagram from its picture, then what is drawn over it.
     layer.follow(layerSetup());
     layer.paint(painter, e->region(), doc.model(), [this] { return diagramPainter(); });
+    if (onWindow) {
+        // What the window now shows; a picture of the canvas (a grab) is no part of it.
+        othersPending = false;
+        bandRequest = QRect();
+        bandShown.reset();
+        if (connectionInProgress() && band) {
+            bandShown = BandShown{*band, layerSetup().zoomKey, {xOffset, yOffset}, ink()};
+        }
+    }
     painter.scale(s, s);
     painter.translate(-xOffset, -yOffset);
     // The exposed pixels in diagram units, widened by what a 1-pixel pen may reach.
@@ -376,14 +393,14 @@ void WorkView::showCheckMark(int16_t stateIndex, int16_t connectionIndex) {
         scrollTo({clamp16(area.center().x() - static_cast<long>(viewport()->width() / s / 2)),
                   clamp16(area.center().y() - static_cast<long>(viewport()->height() / s / 2))});
     }
-    viewport()->update(toPixels(area).adjusted(-2, -2, 2, 2));
+    updateArea(toPixels(area).adjusted(-2, -2, 2, 2));
 }
 
 void WorkView::clearCheckMark() {
     const QRect area = mark.area(doc.model());
     mark.clear();
     if (!area.isEmpty()) {
-        viewport()->update(toPixels(area).adjusted(-2, -2, 2, 2));
+        updateArea(toPixels(area).adjusted(-2, -2, 2, 2));
     }
 }
 
@@ -393,7 +410,7 @@ void WorkView::setRunOverlay(RunOverlay overlay) {
         return;
     }
     run = std::move(overlay);
-    viewport()->update();
+    repaintAll();
 }
 
 void WorkView::drawRunOverlay(QPainter& painter, const QRect& exposed) const {
@@ -455,11 +472,15 @@ void WorkView::drawRunOverlay(QPainter& painter, const QRect& exposed) const {
     }
 }
 
+QColor WorkView::ink() const {
+    return palette().color(QPalette::WindowText);
+}
+
 void WorkView::drawConnectionInProgress(QPainter& painter) const {
     if (!connectionInProgress()) {
         return;
     }
-    painter.setPen(QPen(palette().color(QPalette::WindowText), 0));
+    painter.setPen(QPen(ink(), 0));
     painter.setBrush(Qt::NoBrush);
     for (std::size_t i = 1; i < turnPoints.size(); ++i) {
         painter.drawLine(turnPoints[i - 1].x, turnPoints[i - 1].y, turnPoints[i].x,
@@ -470,19 +491,33 @@ void WorkView::drawConnectionInProgress(QPainter& painter) const {
     }
 }
 
+QRect WorkView::segmentBox(Point a, Point b) const {
+    // The rows and columns the bands of segmentPixels take.
+    const double s = scale();
+    const double ax = (a.x - xOffset) * s, ay = (a.y - yOffset) * s;
+    const double bx = (b.x - xOffset) * s, by = (b.y - yOffset) * s;
+    const double pad = segmentPad;
+    return QRect(QPoint(static_cast<int>(std::floor(std::min(ax, bx) - pad)),
+                        static_cast<int>(std::floor(std::min(ay, by) - pad))),
+                 QPoint(static_cast<int>(std::ceil(std::max(ax, bx) + pad)),
+                        static_cast<int>(std::ceil(std::max(ay, by) + pad)) - 1));
+}
+
 QRegion WorkView::segmentPixels(Point a, Point b) const {
     // Each move asks for the old band's pixels, which the move before asked for as the new.
     const int zoomKey = static_cast<int>(zoomFactor() * static_cast<float>(logicalExtent));
-    if (lastSegment.from == a && lastSegment.to == b &&
-        lastSegment.offset == Point{xOffset, yOffset} && lastSegment.zoomKey == zoomKey) {
-        return lastSegment.pixels;
+    for (const SegmentPixels& kept : lastSegments) {
+        if (kept.from == a && kept.to == b && kept.offset == Point{xOffset, yOffset} &&
+            kept.zoomKey == zoomKey) {
+            return kept.pixels;
+        }
     }
     // A slanted segment's box is mostly empty: the segment is covered by bands of rows, each
     // only as wide as the segment there, so that moving the band shows again little more than
     // the band itself. The bands neither overlap nor share a top, so the region is made at
     // once instead of by one union per band.
     constexpr int rowsPerBand = 32;  // fewer bands cost more copying, more cost more regions
-    constexpr double pad = 3;        // what a 1-pixel pen and the rounding may reach
+    constexpr double pad = segmentPad;
     const double s = scale();
     const double ax = (a.x - xOffset) * s, ay = (a.y - yOffset) * s;
     const double bx = (b.x - xOffset) * s, by = (b.y - yOffset) * s;
@@ -508,27 +543,82 @@ QRegion WorkView::segmentPixels(Point a, Point b) const {
     }
     QRegion region;
     region.setRects(bands.constData(), static_cast<int>(bands.size()));
-    lastSegment = {a, b, {xOffset, yOffset}, zoomKey, region};
+    lastSegments[1] = std::move(lastSegments[0]);
+    lastSegments[0] = {a, b, {xOffset, yOffset}, zoomKey, region};
     return region;
 }
 
+bool WorkView::bandAlone() const {
+    // Nothing else of the connection in progress (a straight one has no fixed legs) and
+    // nothing over the diagram that erasing the band from the picture would wipe.
+    return connectionInProgress() && turnPoints.size() <= 1 && !drag && run.empty() &&
+           mark.area(doc.model()).isEmpty();
+}
+
 void WorkView::setBand(Point from, Point to) {
+    // While the window shows the band over the picture and nothing else is to be painted,
+    // one rectangle around the old and the new band is asked for (a region of one rectangle
+    // clips a line or a copy cheaply), and the paint erases the old band from the picture and
+    // draws the new one, leaving the rest of that rectangle as the window has it.
+    const bool alone = !othersPending && bandShown && band && bandAlone() &&
+                       bandShown->band == *band && layer.follows(layerSetup());
     if (band) {
-        viewport()->update(segmentPixels(band->first, band->second));
+        if (alone) {
+            bandRequest |= segmentBox(band->first, band->second);
+        } else {
+            updateArea(segmentPixels(band->first, band->second));
+        }
     }
     band = std::make_pair(from, to);
-    viewport()->update(segmentPixels(from, to));
+    if (alone) {
+        bandRequest |= segmentBox(from, to);
+        viewport()->update(bandRequest);
+    } else {
+        updateArea(segmentPixels(from, to));
+    }
+}
+
+bool WorkView::moveBandAlone(QPainter& painter, const QRegion& exposed) {
+    const DiagramLayer::Setup setup = layerSetup();
+    if (othersPending || bandRequest.isEmpty() || !bandShown || !band || !bandAlone() ||
+        bandShown->zoomKey != setup.zoomKey || bandShown->offset != setup.offset ||
+        bandShown->colour != ink() || !layer.follows(setup) ||
+        exposed != QRegion(bandRequest & viewport()->rect())) {
+        return false;
+    }
+    // The old band's pixels from the picture (the paint's clip is one rectangle, so each of
+    // its rectangles is copied straight), then the new band over them.
+    const auto& [oldFrom, oldTo] = bandShown->band;
+    layer.paint(painter, segmentPixels(oldFrom, oldTo), doc.model(),
+                [this] { return diagramPainter(); });
+    // Clipped to the paint's own rectangle, which changes none of its pixels: a line under a
+    // clip of the painter's own is drawn straight, one under the window's clip alone pixel
+    // by pixel through a test of that clip.
+    painter.setClipRect(exposed.boundingRect());
+    const double s = scale();
+    painter.scale(s, s);
+    painter.translate(-xOffset, -yOffset);
+    painter.setPen(QPen(ink(), 0));
+    painter.drawLine(band->first.x, band->first.y, band->second.x, band->second.y);
+    bandShown->band = *band;
+    bandRequest = QRect();
+    return true;
 }
 
 void WorkView::clearBand() {
     if (band) {
-        viewport()->update(segmentPixels(band->first, band->second));
+        updateArea(segmentPixels(band->first, band->second));
         band.reset();
     }
 }
 
+void WorkView::updateArea(const QRegion& pixels) {
+    othersPending = true;
+    viewport()->update(pixels);
+}
+
 void WorkView::updateState(const State& state) {
-    viewport()->update(toPixels(diagramPainter().stateBounds(state)).adjusted(-2, -2, 2, 2));
+    updateArea(toPixels(diagramPainter().stateBounds(state)).adjusted(-2, -2, 2, 2));
 }
 
 void WorkView::eraseConnectionInProgress() {
@@ -536,7 +626,7 @@ void WorkView::eraseConnectionInProgress() {
         return;
     }
     for (std::size_t i = 1; i < turnPoints.size(); ++i) {
-        viewport()->update(segmentPixels(turnPoints[i - 1], turnPoints[i]));
+        updateArea(segmentPixels(turnPoints[i - 1], turnPoints[i]));
     }
     clearBand();
 }
@@ -926,13 +1016,13 @@ void WorkView::trackDrag(Point q) {
     }
     // Only what moves is painted again: where the state and its connections were drawn and
     // where they are drawn now.
-    viewport()->update(dragPixels());
+    updateArea(dragPixels());
     drag->offset = offset;
     for (std::size_t i = 0; i < drag->connections.size(); ++i) {
         drag->shownConnections[i] =
             movedGeometry(*model.connections[drag->connections[i].first], state, offset);
     }
-    viewport()->update(dragPixels());
+    updateArea(dragPixels());
 }
 
 int WorkView::finishDrag() {
@@ -949,9 +1039,9 @@ void WorkView::cancelDrag() {
     if (!drag) {
         return;
     }
-    viewport()->update(dragPixels());  // where it is drawn
+    updateArea(dragPixels());  // where it is drawn
     drag->offset = {};
-    viewport()->update(dragPixels());  // where it goes back to
+    updateArea(dragPixels());  // where it goes back to
     layer.unhide();
     drag.reset();
 }

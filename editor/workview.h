@@ -189,18 +189,31 @@ private:
 
     // Over the diagram that the diagram painter draws.
     void drawConnectionInProgress(QPainter& painter) const;
+    // The pen colour of connection lines and of the connection being drawn.
+    QColor ink() const;
     // Over the states and connections: the run's faded and highlighted parts.
     void drawRunOverlay(QPainter& painter, const QRect& exposed) const;
     void updateScrollRange();
     void zoomAbout(QPoint pixel, float newZoom);
 
     // The rubber band: the segment from the last fixed point to the pointer. Moving it updates
-    // only the rectangles of the old and the new segment.
+    // only the rectangles of the old and the new segment, or, while the window shows the band
+    // alone over the picture, erases the old band and draws the new one (moveBandAlone).
     void setBand(Point from, Point to);
+    // Whether nothing but the band is drawn over the picture where the band goes.
+    bool bandAlone() const;
+    // The paint of a band move alone: the old band's pixels from the picture and the new
+    // band over them; false (nothing drawn) unless the window asked for exactly that.
+    bool moveBandAlone(QPainter& painter, const QRegion& exposed);
+    // Every update of the window other than a band move goes through here.
+    void updateArea(const QRegion& pixels);
     void clearBand();
     // Removes the drawing of the connection in progress (its fixed legs and the band).
     void eraseConnectionInProgress();
     QRegion segmentPixels(Point a, Point b) const;
+    // The box of segmentPixels, without making the region.
+    QRect segmentBox(Point a, Point b) const;
+    static constexpr double segmentPad = 3;  // what a 1-pixel pen and the rounding may reach
     void updateState(const State& state);
 
     bool horizontalLeg = true;  // next leg of a routed connection: horizontal, else vertical
@@ -218,17 +231,28 @@ private:
     int16_t yOffset = 0;
     int16_t xOffset = 0;
     std::optional<std::pair<Point, Point>> band;
+    // The band as the window shows it, and what it was drawn for.
+    struct BandShown {
+        std::pair<Point, Point> band;
+        int zoomKey = 0;
+        Point offset;
+        QColor colour;
+    };
+    std::optional<BandShown> bandShown;
+    QRect bandRequest;          // what band moves asked the window to paint since its last paint
+    bool othersPending = true;  // whether anything else was asked since then
     RunOverlay run;
     CheckMark mark;  // the design checks' overlay, drawn over the diagram
     DrawOptions options;
     DiagramLayer layer;
-    // The last answer of segmentPixels, with what it was computed for.
+    // The last two answers of segmentPixels (a move asks for the old and the new band), with
+    // what they were computed for.
     struct SegmentPixels {
         Point from, to, offset;
         int zoomKey = 0;
         QRegion pixels;
     };
-    mutable SegmentPixels lastSegment;
+    mutable SegmentPixels lastSegments[2];
     // What the wheel turned but did not yet amount to a whole step.
     int wheelZoom = 0;
     double wheelX = 0;

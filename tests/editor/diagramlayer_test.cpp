@@ -2,7 +2,9 @@
 // scrolls, zooms, option and palette changes, what the canvas shows is what a fresh drawing
 // of the whole diagram shows, pixel for pixel.
 #include <QPalette>
+#include <QScreen>
 #include <QScrollBar>
+#include <algorithm>
 #include <random>
 
 #include "canvasfixture.h"
@@ -187,6 +189,92 @@ TEST_F(CachedDrawing, ADraggedStateIsDrawnOverThePictureAndGoesBackIntoIt) {
     EXPECT_FALSE(canvas->dragInProgress());
     EXPECT_EQ(model->states[1]->x, 340);
     EXPECT_EQ(mismatch(), "");
+}
+
+// What the window holds of the canvas, as the platform shows it: unlike a grab, which paints
+// the canvas afresh, it shows what the window's paints left there.
+QImage onWindow(WorkView& canvas) {
+    QWidget* viewport = canvas.viewport();
+    const QPoint at = viewport->mapTo(viewport->window(), QPoint());
+    return viewport->screen()
+        ->grabWindow(viewport->window()->winId(), at.x(), at.y(), viewport->width(),
+                     viewport->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// A band move paints the window's rectangle around the old and the new band with only the
+// old band erased from the picture and the new one drawn: after any run of moves, mixed with
+// edits, scrolls, zooms and grabs, the window shows what a paint of all of it shows.
+TEST_F(CachedDrawing, AMovedBandLeavesOnTheWindowWhatAFullPaintShows) {
+    DiagramDocument& doc = canvas->document();
+    for (int i = 0; i < 30; ++i) {
+        doc.addState(static_cast<int16_t>(i), {static_cast<int16_t>(60 + 90 * (i % 6)),
+                                               static_cast<int16_t>(60 + 90 * (i / 6))});
+    }
+    for (int i = 0; i + 1 < 30; ++i) {
+        const State& a = *model->states[static_cast<std::size_t>(i)];
+        const State& b = *model->states[static_cast<std::size_t>(i + 1)];
+        doc.addConnection(static_cast<int16_t>(i), static_cast<int16_t>(i + 1),
+                          {{a.x, a.y}, {b.x, a.y}, {b.x, b.y}});
+    }
+    settle();
+    select("Connect");
+    press(75, 60);  // on the rim of the first state
+    ASSERT_TRUE(canvas->connectionInProgress());
+    PaintRecorder recorder(viewport());
+    auto anywhere = [&] {
+        // A diagram point that the viewport shows, away from its edges.
+        const double z = view->zoom;
+        return QPoint(xOffset() + static_cast<int>((20 + pick(viewport()->width() - 40)) / z),
+                      yOffset() + static_cast<int>((20 + pick(viewport()->height() - 40)) / z));
+    };
+    std::string done;
+    for (int step = 1; step <= 300 && !HasFailure(); ++step) {
+        const int what = pick(100);
+        if (what < 86) {
+            const QPoint p = anywhere();
+            move(p.x(), p.y());
+            done = "move";
+        } else if (what < 92) {
+            // Sometimes with a move before the paint, which then has both to show: the state
+            // inside the rectangle that the move asks for.
+            const QPoint p = anywhere();
+            const bool withMove = pick(2);
+            const QPoint at = withMove ? (p + QPoint(75, 60)) / 2 : p;
+            doc.addState(static_cast<int16_t>(100 + step),
+                         {static_cast<int16_t>(at.x()), static_cast<int16_t>(at.y())});
+            done = "add state";
+            if (withMove) {
+                move(p.x(), p.y());
+                done += " and move";
+            }
+        } else if (what < 95) {
+            shown(*canvas);  // a picture of the canvas, painted elsewhere than on the window
+            done = "grab";
+        } else if (what < 98) {
+            canvas->horizontalScrollBar()->setValue(pick(2) ? 0 : 40);
+            done = "scroll";
+        } else {
+            const float zooms[] = {1.0f, 2.0f, 1.2f};
+            view->setZoomFactor(zooms[pick(3)]);
+            done = "zoom";
+        }
+        settle();
+        if (step % 10 == 0 || done == "add state and move") {
+            const QImage left = onWindow(*canvas);
+            viewport()->repaint();
+            if (const std::string d = difference(onWindow(*canvas), left); !d.empty()) {
+                ADD_FAILURE() << "step " << step << " (" << done << "): " << d;
+            }
+        }
+    }
+    EXPECT_TRUE(canvas->connectionInProgress());
+    // Most moves went the band's own way: one rectangle, not the whole viewport.
+    const auto alone = std::count_if(
+        recorder.regions.begin(), recorder.regions.end(),
+        [&](const QRegion& r) { return r.rectCount() == 1 && r != QRegion(viewport()->rect()); });
+    EXPECT_GT(alone, 150);
 }
 
 TEST_F(CachedDrawing, AFixtureBuiltStraightInTheModelIsDrawnOnceTheCanvasIsTold) {
