@@ -5,6 +5,7 @@
 
 #include "app/checksdock.h"
 #include "app/ictview.h"
+#include "app/rundock.h"
 #include "editor/workview.h"
 #include "model/ictmodel.h"
 #include "platform/latin1.h"
@@ -21,20 +22,30 @@ std::string utf8(const std::string& latin1) {
 
 ChecksController::ChecksController(IctView& window, WorkView& canvas)
     : QObject(&window), window(window), canvas(canvas) {
-    panel = new ChecksDock(&window);
-    panel->hide();
-    window.addDockWidget(Qt::BottomDockWidgetArea, panel);
-    connect(panel, &ChecksDock::findingActivated, this, &ChecksController::showFinding);
-    summary = new QLabel(window.statusBar);
-    summary->setObjectName(QStringLiteral("checksField"));
-    summary->setTextFormat(Qt::PlainText);
-    summary->hide();  // until the checks have run
-    window.statusBar->addPermanentWidget(summary);
     // Edits only: the document reports nothing for mouse moves or a connection being drawn.
     connect(&canvas.document(), &DiagramDocument::changed, this, &ChecksController::diagramChanged);
 }
 
+void ChecksController::makePanel() {
+    if (panel) {
+        return;
+    }
+    panel = new ChecksDock(&window);
+    panel->hide();
+    window.addDockWidget(Qt::BottomDockWidgetArea, panel);
+    if (window.runDock) {
+        window.splitDockWidget(panel, window.runDock, Qt::Horizontal);  // the Run dock after it
+    }
+    connect(panel, &ChecksDock::findingActivated, this, &ChecksController::showFinding);
+    summary = new QLabel(window.statusBar);
+    summary->setObjectName(QStringLiteral("checksField"));
+    summary->setTextFormat(Qt::PlainText);
+    summary->hide();                                      // until the checks have run
+    window.statusBar->insertPermanentWidget(1, summary);  // right of the text field
+}
+
 void ChecksController::open() {
+    makePanel();
     running = true;
     panel->show();
     panel->raise();

@@ -2,8 +2,8 @@
 // The design checks in the main window. Once the user has asked for them (Project > Check),
 // the edited diagram's checks run after every change its document reports, and the project's
 // when asked again, on Save, on Export and when another diagram is opened; the results fill the
-// Checks dock and the status bar's checks label. A finding double-clicked in the dock is shown
-// on the canvas. Nothing here changes a diagram.
+// Checks dock and the status bar's checks label, both made at that first Project > Check. A
+// finding double-clicked in the dock is shown on the canvas. Nothing here changes a diagram.
 
 #include <QObject>
 #include <string>
@@ -27,10 +27,12 @@ public:
     void projectChanged();
 
     bool started() const { return running; }
+    // Null until the first Project > Check.
     ChecksDock* dock() const { return panel; }
     QLabel* label() const { return summary; }
 
 private:
+    void makePanel();
     void diagramChanged(const DiagramChange& change);
     void checkDiagram();
     void checkProject();

@@ -1,6 +1,6 @@
 // The peak memory of `tarvel-cli dump` on the diagram of 32767 states and connections (8 MB),
-// against the file's size: the JSON is written as it goes and the load gives back the file's
-// pages as it passes them, so the peak is mostly the loaded diagram. Goal: within 4x. The peak
+// against the file's size: the JSON is written as it goes and the load reads the file a window
+// at a time, so the peak is mostly the loaded diagram. Goal: within 4x. The peak
 // resident size is the child's own, as the kernel accounts it when it is reaped (what GNU
 // time -v prints).
 #include <benchmark/benchmark.h>

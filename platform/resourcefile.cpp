@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QImage>
 #include <QImageReader>
+#include <QMenuBar>
 #include <QPixmap>
 #include <QResource>
 #include <QUiLoader>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "platform/deferrediconengine.h"
+#include "platform/menuform.h"
 
 namespace tarvel {
 namespace {
@@ -63,6 +65,38 @@ QImage readPicture(QIODevice& device) {
     QImageReader reader(&device, "png");
     reader.setAutoDetectImageFormat(false);
     return reader.read();
+}
+
+// A picture drawn at build time as its pixels (tarvel-bitmaps): "TVLP", width and height as
+// 16-bit little-endian numbers, then premultiplied red, green, blue and alpha bytes for each
+// pixel, row by row. A null image when the file lacks it or it is not of that form.
+QImage readPixels(const QString& path) {
+    const QResource resource(path);
+    if (!resource.isValid()) {
+        return {};
+    }
+    const QByteArray bytes = resource.uncompressedData();
+    constexpr qsizetype header = 8;
+    constexpr int largest = 1024;
+    if (bytes.size() < header || !bytes.startsWith("TVLP")) {
+        return {};
+    }
+    const auto byte = [&bytes](qsizetype i) { return static_cast<unsigned char>(bytes[i]); };
+    const int width = byte(4) | byte(5) << 8;
+    const int height = byte(6) | byte(7) << 8;
+    if (width < 1 || height < 1 || width > largest || height > largest ||
+        bytes.size() != header + qsizetype(width) * height * 4) {
+        return {};
+    }
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    qsizetype at = header;
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x, at += 4) {
+            row[x] = qRgba(byte(at), byte(at + 1), byte(at + 2), byte(at + 3));
+        }
+    }
+    return image;
 }
 
 QImage readPicture(const QString& path) {
@@ -110,6 +144,13 @@ std::unique_ptr<QWidget> loadForm(const QString& name, QWidget* parent) {
     if (!file.open(QIODevice::ReadOnly)) {
         return nullptr;
     }
+    // A menu form straight into its menu bar; any other form through QUiLoader.
+    if (std::unique_ptr<QMenuBar> menu = MenuForm::read(file, parent)) {
+        return menu;
+    }
+    if (!file.seek(0)) {
+        return nullptr;
+    }
     // The forms use Qt's own widgets only. Without the library paths the loader skips the
     // designer plugins, whose loading (Qt Quick with it) dominated the editor's start-up.
     const QStringList libraryPaths = QCoreApplication::libraryPaths();
@@ -124,9 +165,12 @@ QIcon loadBitmap(const QString& name) {
     if (!mount()) {
         return {};
     }
-    // Drawn ready at build time where the file has it: the SVG renderer stays unloaded.
-    const QString drawn = QStringLiteral(":/vrf/bitmaps/%1.png").arg(name);
-    const QImage image = readPicture(drawn);
+    // Drawn ready at build time where the file has it: the SVG renderer stays unloaded, and
+    // the plain size needs no decoding.
+    QImage image = readPixels(QStringLiteral(":/vrf/bitmaps/%1.rgba").arg(name));
+    if (image.isNull()) {
+        image = readPicture(QStringLiteral(":/vrf/bitmaps/%1.png").arg(name));
+    }
     if (!image.isNull()) {
         QIcon icon(QPixmap::fromImage(image));
         // With the "@2x" (or larger) picture for the screen's scale, as QIcon::addFile adds it.

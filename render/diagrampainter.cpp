@@ -67,10 +67,16 @@ DiagramPainter::DiagramPainter(const IctModel& model, const DrawOptions& options
         starts = readableOn(starts, colours.background);
         ends = readableOn(ends, colours.background);
     }
-    const QFontMetrics fm(font);
-    numberBox = QRect(0, 0, fm.horizontalAdvance(QStringLiteral("-32768")) + 1, fm.height() + 1);
-    ascent = fm.ascent();
-    fontPixels = QFontInfo(font).pixelSize();
+}
+
+const DiagramPainter::FontMeasures& DiagramPainter::measures() const {
+    if (!measured) {
+        const QFontMetrics fm(font);
+        measured = FontMeasures{
+            QRect(0, 0, fm.horizontalAdvance(QStringLiteral("-32768")) + 1, fm.height() + 1),
+            fm.ascent(), QFontInfo(font).pixelSize()};
+    }
+    return *measured;
 }
 
 double DiagramPainter::contrast(const QColor& a, const QColor& b) {
@@ -121,6 +127,7 @@ std::vector<std::string> DiagramPainter::labelLines(const Connection& connection
 QRect DiagramPainter::stateBounds(const State& s) const {
     const QRect circle(s.x - State::radius, s.y - State::radius, 2 * State::radius + 1,
                        2 * State::radius + 1);
+    const QRect& numberBox = measures().numberBox;
     if (options.smooth) {
         // Centred numbers may be wider than the disc ("-32768"); they are drawn unclipped.
         const QRect centred(s.x - numberBox.width() / 2 - 1, s.y - numberBox.height() / 2 - 1,
@@ -277,7 +284,7 @@ void DiagramPainter::drawState(QPainter& painter, const State& s, const QRect& e
     if (options.smooth) {
         painter.drawText(circle, Qt::AlignCenter | Qt::TextDontClip, QString::number(s.stateId));
     } else {
-        painter.drawText(QPoint(s.x - labelOffset, s.y - labelOffset + ascent),
+        painter.drawText(QPoint(s.x - labelOffset, s.y - labelOffset + measures().ascent),
                          QString::number(s.stateId));
     }
 }
@@ -337,7 +344,7 @@ void DiagramPainter::drawArrowhead(QPainter& painter, const Connection& connecti
 }
 
 void DiagramPainter::drawLabel(QPainter& painter, const Connection& connection) const {
-    if (fontPixels * painter.transform().m11() < smallestLabel) {
+    if (measures().fontPixels * painter.transform().m11() < smallestLabel) {
         return;
     }
     const std::vector<std::string> lines = labelLines(connection);

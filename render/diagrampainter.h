@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QRect>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -93,8 +94,14 @@ private:
     DrawColours colours;
     QFont font;
     QColor states, starts, ends;
-    QRect numberBox;  // box of "-32768" at the number's corner
-    int ascent = 0;
-    int fontPixels = 0;  // the font's height at scale 1
+    // Measured at the first state or label: a diagram without them (the empty one at start-up)
+    // loads no glyph for them.
+    struct FontMeasures {
+        QRect numberBox;  // box of "-32768" at the number's corner
+        int ascent = 0;
+        int fontPixels = 0;  // the font's height at scale 1
+    };
+    const FontMeasures& measures() const;
+    mutable std::optional<FontMeasures> measured;
     double smallestLabel = 0;
 };

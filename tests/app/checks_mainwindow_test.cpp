@@ -70,8 +70,9 @@ protected:
 };
 
 TEST_F(ChecksMainWindow, CheckOpensTheDockWithTheDiagramAndTheProject) {
-    EXPECT_FALSE(dock().isVisible());
-    EXPECT_FALSE(label().isVisible());  // nothing to say before the checks ran
+    // Neither the dock nor the label is made before the checks ran: nothing to show.
+    EXPECT_EQ(view->checks->dock(), nullptr);
+    EXPECT_EQ(view->checks->label(), nullptr);
     QAction* check = menuItem("checkCB");
     ASSERT_NE(check, nullptr);
     EXPECT_EQ(check->text(), QStringLiteral("C&heck"));

@@ -3,6 +3,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QIcon>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -88,6 +90,25 @@ TEST_F(ResourceFileTest, MissingFileOrResourceGivesNoDialog) {
     ProbeDlg dlg;
     EXPECT_FALSE(dlg.loaded());
     EXPECT_TRUE(tarvel::loadBitmap("Dot").isNull());
+}
+
+// Pictures kept as their pixels: read as they are; one whose size and bytes disagree is refused
+// (the SVG beside it is taken instead), one that claims a huge size is refused before anything
+// of that size is made.
+TEST_F(ResourceFileTest, PicturesKeptAsPixelsAreReadOrRefused) {
+    const QImage pixels = tarvel::loadBitmap("Pixels")
+                              .pixmap(QSize(2, 1))
+                              .toImage()
+                              .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    ASSERT_EQ(pixels.size(), QSize(2, 1));
+    EXPECT_EQ(pixels.pixel(0, 0), qRgba(255, 0, 0, 255));
+    EXPECT_EQ(pixels.pixel(1, 0), qRgba(0, 0, 128, 128));
+
+    const QIcon shortFile = tarvel::loadBitmap("Short");
+    ASSERT_FALSE(shortFile.isNull());
+    EXPECT_EQ(shortFile.pixmap(QSize(32, 32)).size(), QSize(32, 32));  // the SVG, drawn to size
+
+    EXPECT_TRUE(tarvel::loadBitmap("Huge").isNull());
 }
 
 TEST_F(ResourceFileTest, WorkingDirectoryComesBeforeTheExecutable) {

@@ -1,9 +1,14 @@
 // tarvel-bitmaps OUTDIR FILE.svg...: renders each tool-bar picture at the sizes the bars show
 // it (32 pixels, and 48, 64 and 96 for screens that scale by 1.5, 2 and 3) into
-// OUTDIR/NAME.png, NAME@1.5x.png, NAME@2x.png and NAME@3x.png. The build packs them into
-// ictype.vrf, so that the editor shows its bars without starting the SVG renderer.
+// OUTDIR/NAME.png, NAME@1.5x.png, NAME@2x.png and NAME@3x.png, and the 32-pixel one once more
+// as its pixels ready to show (NAME.rgba: "TVLP", width and height as 16-bit little-endian
+// numbers, then each pixel's premultiplied red, green, blue and alpha bytes, row by row, the
+// values that Qt holds for the PNG once read). The build packs them into ictype.vrf, so that
+// the editor shows its bars without starting the SVG renderer or decoding a PNG.
 // tarvel-bitmaps --icon OUTDIR FILE.svg: the window icon at the sizes window systems ask for
 // (16, 32, 48, 64 and 128 pixels) into OUTDIR/NAME-16.png and so on, for the same reason.
+#include <QByteArray>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -13,6 +18,37 @@
 #include <cstdio>
 #include <cstring>
 #include <vector>
+
+namespace {
+
+// NAME.rgba beside NAME.png, from the PNG as read back: the same pixels as a picture made of
+// the PNG at run time.
+bool writePixels(const QString& png) {
+    const QImage shown = QImage(png).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QByteArray bytes("TVLP");
+    for (int extent : {shown.width(), shown.height()}) {
+        bytes.append(static_cast<char>(extent & 0xff));
+        bytes.append(static_cast<char>(extent >> 8));
+    }
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb p = shown.pixel(x, y);
+            for (int channel : {qRed(p), qGreen(p), qBlue(p), qAlpha(p)}) {
+                bytes.append(static_cast<char>(channel));
+            }
+        }
+    }
+    QString name = png;
+    name.replace(name.size() - 4, 4, QStringLiteral(".rgba"));
+    QFile file(name);
+    if (shown.isNull() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        std::fprintf(stderr, "tarvel-bitmaps: cannot write %s\n", qPrintable(name));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -50,6 +86,9 @@ int main(int argc, char** argv) {
                     .arg(out, QFileInfo(svg).completeBaseName(), QLatin1String(size.suffix));
             if (!image.save(png, "PNG")) {
                 std::fprintf(stderr, "tarvel-bitmaps: cannot write %s\n", qPrintable(png));
+                return 1;
+            }
+            if (!icon && size.pixels == 32 && !writePixels(png)) {
                 return 1;
             }
         }
