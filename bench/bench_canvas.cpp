@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "app/appstate.h"
 #include "app/ictview.h"
@@ -489,7 +490,13 @@ int main(int argc, char** argv) {
         }
     }
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    // The start-up children's repetitions run interleaved with the minimal window's, so that a
+    // change of load on the machine during the run falls on both sides of the ratio alike.
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int argCount = static_cast<int>(args.size());
+    benchmark::Initialize(&argCount, args.data());
     RatioReporter reporter;
     reporter.compare("paint / bare loop", "Paint_Canvas", "Paint_BareLoop", 1.1);
     reporter.compare("paint, picture drawn again / bare loop", "Paint_CanvasRedrawn",
