@@ -261,8 +261,7 @@ void IctView::buildChildren() {
     setStatusBar(statusBar);
     checks = new ChecksController(*this, *canvas);
 
-    runDock = new RunDock(this, *canvas, statusBar);
-    addDockWidget(Qt::BottomDockWidgetArea, runDock);
+    runSteps = RunDock::makeStepActions(this);  // the dock comes with the first run
 
     auto makeButton = [this](QToolBar* bar, const Button& b, bool enabled) {
         const QString help = QString::fromLatin1(b.help);
@@ -314,6 +313,14 @@ QToolBar* IctView::makeBar(const char* name, Qt::ToolBarArea area, Qt::Orientati
     bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     addToolBar(area, bar);
     return bar;
+}
+
+RunDock* IctView::runPanel() {
+    if (!runDock && canvas) {
+        runDock = new RunDock(this, *canvas, statusBar, runSteps.first, runSteps.second);
+        addDockWidget(Qt::BottomDockWidgetArea, runDock);  // after the Checks dock, if made
+    }
+    return runDock;
 }
 
 void IctView::showStatus(const std::string& text) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dialogs/itemkind.h"
@@ -129,7 +130,9 @@ public:
     QStatusBar* statusBar = nullptr;
     ChecksController* checks = nullptr;  // with the canvas
     WorkView* canvas = nullptr;
-    RunDock* runDock = nullptr;
+    RunDock* runDock = nullptr;  // made with the first run shown (runPanel)
+    // The Run dock, made now if it was not (null without a canvas).
+    RunDock* runPanel();
 
 signals:
     // The user confirmed Exit; the entry ends the event loop with status 0.
@@ -175,6 +178,7 @@ private:
     void followUndoStack();
 
     QLabel* statusField = nullptr;
+    std::pair<QAction*, QAction*> runSteps{};  // the Run dock's forward and back
     QMenu* recentMenu = nullptr;
     struct ViewOption {
         QAction* item;

@@ -18,7 +18,8 @@ CommandWindow windowOf(IctView& view) {
     };
     window.showStatus = [&view](const std::string& text) { view.showStatus(text); };
     window.showRun = [&view](const std::string& path) {
-        return view.runDock && view.runDock->showRun(path);
+        RunDock* dock = view.runPanel();
+        return dock && dock->showRun(path);
     };
     return window;
 }

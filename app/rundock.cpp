@@ -12,7 +12,20 @@
 #include "project/paths.h"
 #include "project/runcoverage.h"
 
-RunDock::RunDock(QWidget* window, WorkView& canvas, QStatusBar* statusBar)
+std::pair<QAction*, QAction*> RunDock::makeStepActions(QWidget* window) {
+    auto* forward = new QAction(QStringLiteral("Step Forward"), window);
+    forward->setObjectName(QStringLiteral("runStepForward"));
+    forward->setShortcut(Qt::Key_F10);
+    auto* back = new QAction(QStringLiteral("Step Back"), window);
+    back->setObjectName(QStringLiteral("runStepBack"));
+    back->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10));
+    window->addAction(forward);
+    window->addAction(back);
+    return {forward, back};
+}
+
+RunDock::RunDock(QWidget* window, WorkView& canvas, QStatusBar* statusBar, QAction* forward,
+                 QAction* back)
     : QDockWidget(QStringLiteral("Run"), window), canvas(canvas) {
     setObjectName(QStringLiteral("runDock"));
     list = new QListWidget(this);
@@ -21,14 +34,6 @@ RunDock::RunDock(QWidget* window, WorkView& canvas, QStatusBar* statusBar)
     list->setUniformItemSizes(true);
     setWidget(list);
 
-    forward = new QAction(QStringLiteral("Step Forward"), window);
-    forward->setObjectName(QStringLiteral("runStepForward"));
-    forward->setShortcut(Qt::Key_F10);
-    back = new QAction(QStringLiteral("Step Back"), window);
-    back->setObjectName(QStringLiteral("runStepBack"));
-    back->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10));
-    window->addAction(forward);
-    window->addAction(back);
     connect(forward, &QAction::triggered, this, &RunDock::stepForward);
     connect(back, &QAction::triggered, this, &RunDock::stepBack);
 

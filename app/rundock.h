@@ -6,6 +6,7 @@
 
 #include <QDockWidget>
 #include <string>
+#include <utility>
 
 #include "project/runtrace.h"
 
@@ -18,8 +19,12 @@ class WorkView;
 class RunDock : public QDockWidget {
     Q_OBJECT
 public:
-    // The dock adds its step actions to window and its label to statusBar.
-    RunDock(QWidget* window, WorkView& canvas, QStatusBar* statusBar);
+    // The dock steps on the window's actions forward and back (F10, Shift+F10; the window
+    // has them from its start) and adds its label to statusBar.
+    RunDock(QWidget* window, WorkView& canvas, QStatusBar* statusBar, QAction* forward,
+            QAction* back);
+    // Those two actions, added to window.
+    static std::pair<QAction*, QAction*> makeStepActions(QWidget* window);
 
     // Reads a run's output; false (and nothing shown) when no line of it follows the grammar.
     bool showRun(const std::string& path);
@@ -36,7 +41,5 @@ private:
     WorkView& canvas;
     QListWidget* list = nullptr;
     QLabel* coverage = nullptr;
-    QAction* forward = nullptr;
-    QAction* back = nullptr;
     tarvel::sim::RunTrace run;
 };

@@ -330,6 +330,8 @@ void WorkView::setDrawOptions(const DrawOptions& o) {
 void WorkView::paintEvent(QPaintEvent* e) {
     QPainter painter(viewport());
     const double s = scale();
+    // The window keeps what its paints left (the viewport paints opaquely, so nothing is
+    // erased before a paint); a grab paints on a device of its own, from nothing.
     const bool onWindow =
         painter.paintEngine() && viewport()->backingStore() &&
         painter.paintEngine()->paintDevice() == viewport()->backingStore()->paintDevice();

@@ -297,15 +297,22 @@ bool IctModel::listingReplacesDiagram() const {
 }
 
 int IctModel::tryExportTransitions(std::string& error) const {
-    std::string text;
-    return tryExportTransitions(error, text);
-}
-
-int IctModel::tryExportTransitions(std::string& error, std::string& text) const {
     if (listingReplacesDiagram()) {
         error = tarvel::listing::replacesOwnDiagramText(tarvel::shownPath(fileName));
         return 0;
     }
+    std::string text;
+    makeListingText(text);
+    std::string path = listingFileName();
+    // The next export writes the listing again: written in place, not flushed to the disk.
+    if (!tarvel::replaceFileBytes(path, text, error, tarvel::Durability::Regenerated)) {
+        error += ".";
+        return 0;
+    }
+    return 1;
+}
+
+void IctModel::makeListingText(std::string& text) const {
     // Room for the whole text up front: grown by doubling, the buffer of a large listing was
     // copied and freed again and again, which cost the export as much as its loads.
     std::size_t estimate = 0;
@@ -320,13 +327,6 @@ int IctModel::tryExportTransitions(std::string& error, std::string& text) const 
     for (const auto& c : connections) {
         c->appendTransitionText(text);
     }
-    std::string path = listingFileName();
-    // The next export writes the listing again: written in place, not flushed to the disk.
-    if (!tarvel::replaceFileBytes(path, text, error, tarvel::Durability::Regenerated)) {
-        error += ".";
-        return 0;
-    }
-    return 1;
 }
 
 void IctModel::exportTransitions() const {

@@ -66,9 +66,8 @@ public:
     // The same, answering 0 with a reason naming the file when the listing cannot be written
     // or would replace the diagram itself.
     int tryExportTransitions(std::string& error) const;
-    // The same with the text made in buffer (emptied first): a thread that writes many
-    // listings reuses one buffer instead of taking fresh pages from the system for each.
-    int tryExportTransitions(std::string& error, std::string& buffer) const;
+    // The listing's text, made in text (emptied first), for a caller that writes it later.
+    void makeListingText(std::string& text) const;
     // True when the listing's name is the diagram's own file (a text file such as msg.in
     // listed as a diagram): writing it would destroy the file it was made from.
     bool listingReplacesDiagram() const;

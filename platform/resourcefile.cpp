@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QImage>
 #include <QImageReader>
+#include <QMenuBar>
 #include <QPixmap>
 #include <QResource>
 #include <QUiLoader>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "platform/deferrediconengine.h"
+#include "platform/menuform.h"
 
 namespace tarvel {
 namespace {
@@ -140,6 +142,13 @@ std::unique_ptr<QWidget> loadForm(const QString& name, QWidget* parent) {
     }
     QFile file(QStringLiteral(":/vrf/%1.ui").arg(name));
     if (!file.open(QIODevice::ReadOnly)) {
+        return nullptr;
+    }
+    // A menu form straight into its menu bar; any other form through QUiLoader.
+    if (std::unique_ptr<QMenuBar> menu = MenuForm::read(file, parent)) {
+        return menu;
+    }
+    if (!file.seek(0)) {
         return nullptr;
     }
     // The forms use Qt's own widgets only. Without the library paths the loader skips the

@@ -25,8 +25,8 @@
 namespace {
 
 constexpr std::size_t maxNumbered = maxNumberedItems;
-// Threads that make the listing texts.
-constexpr std::size_t maxWorkers = 8;
+// Threads that write the listings.
+constexpr std::size_t maxWriters = 8;
 
 const char* const fixedHead[] = {
     "/////////////////////////////////////////////////////////////////////////////",
@@ -99,8 +99,9 @@ std::string number(long long n) {
     return std::string(buffer, end);
 }
 
-// The project-wide sets: references into the loaded diagrams, in the order first met, found by
-// name (messages, actions) or by id (ICs) through an index. An item's number is its position,
+// The project-wide sets, in the order first met, found by name (messages, actions) or by id
+// (ICs) through an index. They keep their own copies of what ic.dat and the checks need, so a
+// diagram can be freed as soon as its listing text is made. An item's number is its position,
 // which never changes once it is in a set, so every message and action is numbered as it is
 // met: the same numbers as a second pass after collecting, for half the look-ups.
 class ProjectSets {
@@ -115,11 +116,20 @@ public:
         const char* caption;
         std::string text;
     };
+    struct Action {
+        std::string name;
+        std::string file;  // the first word of its otherInfo
+    };
+    struct IC {
+        std::string name;
+        int16_t id;
+    };
     std::vector<Report> found;
     std::size_t reports = 0;
-    std::vector<const ICObject*> messages;
-    std::vector<const ICObject*> actions;
-    std::vector<const ICObject*> ics;
+    // Deques: the indexes look names up in place, so an entry never moves.
+    std::deque<std::string> messages;
+    std::deque<Action> actions;
+    std::deque<IC> ics;
 
 private:
     void addMessage(ICObject& item);
@@ -137,23 +147,24 @@ void setNumber(ICObject& item, std::size_t position) {
 }
 
 void ProjectSets::addMessage(ICObject& item) {
-    auto [it, added] = messageIndex.try_emplace(item.name, messages.size());
-    if (added) {
-        messages.push_back(&item);
+    auto it = messageIndex.find(item.name);
+    if (it == messageIndex.end()) {
+        const std::string& name = messages.emplace_back(item.name);
+        it = messageIndex.emplace(name, messages.size() - 1).first;
     }
     setNumber(item, it->second);
 }
 
 void ProjectSets::addAction(ICObject& item, const std::string& file) {
-    auto [it, added] = actionIndex.try_emplace(item.name, actions.size());
-    if (added) {
-        actions.push_back(&item);
-    }
-    setNumber(item, it->second);  // a refused action still gets the number of its name
-    if (added) {
+    auto it = actionIndex.find(item.name);
+    if (it == actionIndex.end()) {
+        const Action& added = actions.emplace_back(Action{item.name, firstWord(item.otherInfo)});
+        actionIndex.emplace(added.name, actions.size() - 1);
+        setNumber(item, actions.size() - 1);
         return;
     }
-    if (firstWord(actions[it->second]->otherInfo) != firstWord(item.otherInfo)) {
+    setNumber(item, it->second);  // a refused action still gets the number of its name
+    if (actions[it->second].file != firstWord(item.otherInfo)) {
         ++reports;
         found.push_back(
             {"Error!", "Different file name of action:" + tarvel::latin1ToUtf8(item.name) +
@@ -167,10 +178,10 @@ void ProjectSets::addIC(const ICObject& item, const std::string& file) {
     }
     auto [it, added] = icIndex.try_emplace(item.id, ics.size());
     if (added) {
-        ics.push_back(&item);
+        ics.push_back({item.name, item.id});
         return;
     }
-    const ICObject& first = *ics[it->second];
+    const IC& first = ics[it->second];
     if (first.name != item.name) {
         ++reports;
         found.push_back({"Error!", "Inconsistent IC_ID:" + ::number(first.id) + " in:\n  " +
@@ -210,7 +221,7 @@ std::string ProjectSets::icDat(const std::vector<std::string>& words) const {
     line("// define input and output messages of IC");
     line("$MESSAGE");
     for (std::size_t i = 0; i < messages.size(); ++i) {
-        line(tarvel::upperAscii(messages[i]->name) + "/" + ::number(static_cast<long long>(i)));
+        line(tarvel::upperAscii(messages[i]) + "/" + ::number(static_cast<long long>(i)));
     }
     line("%");
     line("");
@@ -224,9 +235,9 @@ std::string ProjectSets::icDat(const std::vector<std::string>& words) const {
         line(text);
     }
     for (std::size_t i = 0; i < actions.size(); ++i) {
-        const ICObject& a = *actions[i];
+        const Action& a = actions[i];
         line(tarvel::upperAscii(a.name) + "/" + ::number(static_cast<long long>(i)) + "/" +
-             tarvel::lowerAscii(a.name) + "/" + firstWord(a.otherInfo));
+             tarvel::lowerAscii(a.name) + "/" + a.file);
     }
     line("%");
     line("");
@@ -235,8 +246,8 @@ std::string ProjectSets::icDat(const std::vector<std::string>& words) const {
     line("// Note: ic_id EXTERNAL has been defined as -1 in ic.h");
     line("$IC_ID");
     line("UNKNOWN/0");
-    for (const ICObject* ic : ics) {
-        line(tarvel::upperAscii(ic->name) + "/" + ::number(ic->id));
+    for (const IC& ic : ics) {
+        line(tarvel::upperAscii(ic.name) + "/" + ::number(ic.id));
     }
     line("%");
     line("");
@@ -263,33 +274,56 @@ struct ListingFailure {
     std::string text;
 };
 
-// Numbers the project's diagrams on a thread of its own while the caller loads the next ones,
-// so that the numbering adds nothing to the time of the loads. A diagram's items are numbered
-// after all of the earlier diagrams' (the numbers of one pass in project order). The loads stay
-// on the caller's thread: the model's object pool keeps freed blocks on the freeing thread's
-// lists. The thread only reads the models and sets the numbers of their items, and allocates
-// little (the sets' indexes), so it does not slow the loads down.
-class NumberingPipeline {
+// One loaded diagram on its way to its listing.
+struct Listing {
+    std::unique_ptr<IctModel> model;
+    std::string formed;  // the diagram's name as formed, for the reports
+    std::string path;    // where the listing goes
+    std::string key;     // listingKey: listings of one key are one file
+    std::string text;
+    ListingFailure failure;  // set when the listing must not be written at all
+};
+
+// Makes the listing texts while the caller loads the next diagrams, so that numbering and making
+// the texts add little to the time of the loads. One thread numbers the diagrams in project
+// order (a diagram's items are numbered after all of the earlier diagrams', so its numbers are
+// final once it is numbered); a few more make each numbered diagram's text. The loads stay on
+// the caller's thread, and so do the frees, after the last load: the threads only read the
+// models and set their numbers. Freeing a diagram on another thread, or on the loading thread
+// while the next ones load, made the loads several times slower (its memory came back to the
+// loads from another processor's cache, block by block). The texts are only written after
+// finish(): a project with too many names is refused before anything is written.
+class ListingPipeline {
 public:
-    NumberingPipeline() {
+    ListingPipeline() {
         try {
-            thread = std::thread(&NumberingPipeline::numberAll, this);
+            numberer = std::thread(&ListingPipeline::numberAll, this);
         } catch (const std::system_error&) {
             // No thread: finish() numbers them all.
         }
+        const std::size_t wanted =
+            std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), maxMakers);
+        for (std::size_t k = 0; k < wanted; ++k) {
+            try {
+                makers.emplace_back(&ListingPipeline::makeTexts, this);
+            } catch (const std::system_error&) {
+                break;  // fewer makers; finish() makes the rest
+            }
+        }
     }
-    ~NumberingPipeline() { finish(); }
+    ~ListingPipeline() { finish(); }
 
-    // The next diagram of the project, loaded; it must stay loaded until finish() returns.
-    void add(IctModel& model, const std::string& formed) {
+    // The next diagram of the project, loaded; the pipeline owns it from here.
+    void add(std::unique_ptr<IctModel> model, std::string formed) {
         {
             std::lock_guard<std::mutex> hold(lock);
-            entries.push_back({&model, formed});
+            listings.push_back({std::move(model), std::move(formed), {}, {}, {}, {}});
         }
-        changed.notify_one();
+        added.notify_one();
     }
 
-    // Waits until every diagram added is numbered; sets is then complete.
+    // Waits until every diagram added is numbered and its text made; sets and listings are
+    // then complete, and only the caller's thread uses them.
     void finish() {
         {
             std::lock_guard<std::mutex> hold(lock);
@@ -298,94 +332,124 @@ public:
             }
             finished = true;
         }
-        changed.notify_one();
-        if (thread.joinable()) {
-            thread.join();
+        added.notify_one();
+        if (numberer.joinable()) {
+            numberer.join();
         } else {
             numberAll();
         }
+        for (std::thread& maker : makers) {
+            maker.join();
+        }
+        makeTexts();  // those left when no maker could start
     }
 
     ProjectSets sets;
+    std::deque<Listing> listings;  // grows at the end only: an entry stays where it is
 
 private:
-    struct Entry {
-        IctModel* model;
-        std::string formed;
-    };
+    // Threads that make the listing texts while the diagrams load: enough to keep up with the
+    // loads, few enough to leave the loading thread its memory bandwidth.
+    static constexpr std::size_t maxMakers = 4;
 
     void numberAll() {
         for (std::size_t k = 0;; ++k) {
-            const Entry* entry = nullptr;
+            Listing* listing = nullptr;
             {
                 std::unique_lock<std::mutex> hold(lock);
-                changed.wait(hold, [&] { return k < entries.size() || finished; });
-                if (k == entries.size()) {
+                added.wait(hold, [&] { return k < listings.size() || finished; });
+                if (k == listings.size()) {
+                    allNumbered = true;
+                    hold.unlock();
+                    numbered.notify_all();
                     return;
                 }
-                entry = &entries[k];
+                listing = &listings[k];
             }
-            sets.collectAndNumber(*entry->model, entry->formed);
+            sets.collectAndNumber(*listing->model, listing->formed);
+            {
+                std::lock_guard<std::mutex> hold(lock);
+                numberedCount = k + 1;
+            }
+            numbered.notify_one();
+        }
+    }
+
+    void makeTexts() {
+        for (;;) {
+            Listing* listing = nullptr;
+            {
+                std::unique_lock<std::mutex> hold(lock);
+                numbered.wait(hold, [&] { return nextText < numberedCount || allNumbered; });
+                if (nextText == numberedCount) {
+                    return;
+                }
+                listing = &listings[nextText++];
+            }
+            makeText(*listing);
+        }
+    }
+
+    static void makeText(Listing& listing) {
+        IctModel& model = *listing.model;
+        if (model.listingReplacesDiagram()) {
+            listing.failure = {"Error!",
+                               tarvel::listing::replacesOwnDiagramText(
+                                   tarvel::latin1ToUtf8(tarvel::shownPath(listing.formed)))};
+        } else {
+            listing.path = model.listingFileName();
+            listing.key = listingKey(model);
+            model.makeListingText(listing.text);
         }
     }
 
     std::mutex lock;
-    std::condition_variable changed;
-    std::deque<Entry> entries;  // grows at the end only: an entry stays where it is
+    std::condition_variable added;     // a diagram was added, or the last one
+    std::condition_variable numbered;  // a diagram was numbered, or all of them
+    std::size_t numberedCount = 0;
+    std::size_t nextText = 0;  // the next numbered diagram whose text no one makes yet
     bool finished = false;
-    std::thread thread;
+    bool allNumbered = false;
+    std::thread numberer;
+    std::vector<std::thread> makers;
 };
 
-// Writes every diagram's listing on worker threads (a listing depends on its diagram alone,
-// and the files are independent, so their writes overlap). Diagrams whose listings share a
+// Writes the listings on worker threads (the files are independent, so their writes overlap)
+// while this thread frees the diagrams, which the texts no longer need. Listings that share a
 // name (door.gra, door.txt) are one job, written in project order, so the last one wins as it
-// would one after the other. A listing whose name is its own diagram's file is never written.
-// Answers the failures in the order of the diagrams, for the caller to report on its own thread;
-// formed holds the diagrams' names as formed, for the "Error!" texts.
-// release(i) is called on the caller's thread, in diagram order, as soon as the i-th listing is
-// done with; the caller frees the diagram there, while the other listings are still written.
-std::vector<ListingFailure> writeListings(const std::vector<std::unique_ptr<IctModel>>& loaded,
-                                          const std::vector<std::string>& formed,
-                                          const std::function<void(std::size_t)>& release) {
-    std::vector<ListingFailure> errors(loaded.size());
+// would one after the other. Answers the failures in the order of the diagrams, for the caller
+// to report on its own thread.
+std::vector<ListingFailure> writeListings(std::deque<Listing>& listings) {
+    std::vector<ListingFailure> errors(listings.size());
     std::vector<std::vector<std::size_t>> jobs;
-    std::unordered_map<std::string, std::size_t> jobOf;
-    for (std::size_t i = 0; i < loaded.size(); ++i) {
-        if (loaded[i]->listingReplacesDiagram()) {
-            errors[i] = {"Error!", tarvel::listing::replacesOwnDiagramText(
-                                       tarvel::latin1ToUtf8(tarvel::shownPath(formed[i])))};
+    std::unordered_map<std::string_view, std::size_t> jobOf;
+    for (std::size_t i = 0; i < listings.size(); ++i) {
+        if (!listings[i].failure.text.empty()) {
+            errors[i] = std::move(listings[i].failure);
             continue;
         }
-        const std::string listing = listingKey(*loaded[i]);
-        auto [it, added] = jobOf.try_emplace(listing, jobs.size());
+        auto [it, added] = jobOf.try_emplace(listings[i].key, jobs.size());
         if (added) {
             jobs.emplace_back();
         }
         jobs[it->second].push_back(i);
     }
-    // done[i]: the i-th listing is written (or was never to be); guarded by lock.
-    std::vector<char> done(loaded.size(), 0);
-    std::mutex lock;
-    std::condition_variable written;
-    for (std::size_t i = 0; i < loaded.size(); ++i) {
-        done[i] = errors[i].text.empty() ? 0 : 1;
-    }
     std::atomic<std::size_t> next{0};
     auto work = [&] {
-        std::string buffer;
         for (std::size_t j = next++; j < jobs.size(); j = next++) {
             for (std::size_t i : jobs[j]) {
-                loaded[i]->tryExportTransitions(errors[i].text, buffer);
-                {
-                    std::lock_guard<std::mutex> hold(lock);
-                    done[i] = 1;
+                Listing& listing = listings[i];
+                // The next export writes the listing again: in place, not flushed to the disk.
+                if (!tarvel::replaceFileBytes(listing.path, listing.text, errors[i].text,
+                                              tarvel::Durability::Regenerated)) {
+                    errors[i].text += ".";
                 }
-                written.notify_one();
+                std::string().swap(listing.text);
             }
         }
     };
     const std::size_t workers = std::min<std::size_t>(
-        {std::max(1u, std::thread::hardware_concurrency()), maxWorkers, jobs.size()});
+        {std::max(1u, std::thread::hardware_concurrency()), maxWriters, jobs.size()});
     std::vector<std::thread> helpers;
     for (std::size_t k = 0; k < workers; ++k) {
         try {
@@ -394,17 +458,10 @@ std::vector<ListingFailure> writeListings(const std::vector<std::unique_ptr<IctM
             break;  // fewer helpers; this thread does the rest
         }
     }
-    if (helpers.empty()) {
-        work();
+    for (Listing& listing : listings) {
+        listing.model.reset();
     }
-    // Freeing the diagrams costs about as much as writing the listings: it overlaps with them.
-    for (std::size_t i = 0; i < loaded.size(); ++i) {
-        {
-            std::unique_lock<std::mutex> hold(lock);
-            written.wait(hold, [&] { return done[i] != 0; });
-        }
-        release(i);
-    }
+    work();
     for (std::thread& helper : helpers) {
         helper.join();
     }
@@ -468,8 +525,9 @@ ProjectDiagrams loadProjectDiagrams(const std::string& icManagerDir) {
     return project;
 }
 
-void loadProjectDiagrams(const std::string& icManagerDir, ProjectDiagrams& project,
-                         const std::function<void(IctModel&, const std::string&)>& onLoaded) {
+void loadProjectDiagrams(
+    const std::string& icManagerDir, ProjectDiagrams& project,
+    const std::function<void(std::unique_ptr<IctModel>, std::string)>& onLoaded) {
     if (!readFileList(projectFilePath(icManagerDir), project.words, project.unreadable)) {
         return;
     }
@@ -479,11 +537,12 @@ void loadProjectDiagrams(const std::string& icManagerDir, ProjectDiagrams& proje
         auto model = std::make_unique<IctModel>();
         model->setFileName(tarvel::storedPath(name));
         if (model->loadFromFile() != 0) {
-            project.loaded.push_back(std::move(model));
-            project.formed.push_back(std::move(name));
             project.wordOf.push_back(w);
             if (onLoaded) {
-                onLoaded(*project.loaded.back(), project.formed.back());
+                onLoaded(std::move(model), std::move(name));
+            } else {
+                project.loaded.push_back(std::move(model));
+                project.formed.push_back(std::move(name));
             }
         } else {
             project.notLoaded.push_back(std::move(name));
@@ -495,21 +554,19 @@ void loadProjectDiagrams(const std::string& icManagerDir, ProjectDiagrams& proje
 ExportSummary exportProjectIn(const std::string& icManagerDir) {
     ExportSummary summary;
     ProjectDiagrams project;
-    // Declared after the diagrams: its threads end before the diagrams they read are freed.
-    NumberingPipeline pipeline;
-    loadProjectDiagrams(
-        icManagerDir, project,
-        [&pipeline](IctModel& model, const std::string& formed) { pipeline.add(model, formed); });
+    ListingPipeline pipeline;
+    loadProjectDiagrams(icManagerDir, project,
+                        [&pipeline](std::unique_ptr<IctModel> model, std::string formed) {
+                            pipeline.add(std::move(model), std::move(formed));
+                        });
     pipeline.finish();
     if (!project.unreadable.empty()) {
         return stopped(project.unreadable);
     }
     const std::vector<std::string>& words = project.words;
-    const std::vector<std::unique_ptr<IctModel>>& loaded = project.loaded;
-    const std::vector<std::string>& formed = project.formed;
     summary.listed = words.size();
     summary.notLoaded = std::move(project.notLoaded);
-    summary.loaded = loaded.size();
+    summary.loaded = pipeline.listings.size();
 
     const ProjectSets& sets = pipeline.sets;
     for (const ProjectSets::Report& report : sets.found) {
@@ -539,10 +596,7 @@ ExportSummary exportProjectIn(const std::string& icManagerDir) {
     } else {
         summary.icDatWritten = true;
     }
-    // The sets point into the diagrams: they are done with once ic.dat is written.
-    std::vector<std::unique_ptr<IctModel>>& owned = project.loaded;
-    for (const ListingFailure& failure :
-         writeListings(loaded, formed, [&owned](std::size_t i) { owned[i].reset(); })) {
+    for (const ListingFailure& failure : writeListings(pipeline.listings)) {
         if (!failure.text.empty()) {
             // A missing listing would otherwise pass for a written one.
             ++summary.reports;

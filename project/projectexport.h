@@ -38,10 +38,11 @@ struct ProjectDiagrams {
     std::string unreadable;  // proj.ini is there but cannot be read: why (nothing is loaded)
 };
 ProjectDiagrams loadProjectDiagrams(const std::string& icManagerDir);
-// The same into project, calling onLoaded on this thread after each diagram that loads, in
-// project order, with the model (which stays where it is) and its name as formed.
-void loadProjectDiagrams(const std::string& icManagerDir, ProjectDiagrams& project,
-                         const std::function<void(IctModel&, const std::string&)>& onLoaded);
+// The same into project, but each diagram that loads is handed to onLoaded on this thread, in
+// project order, with its name as formed, instead of being kept in loaded and formed.
+void loadProjectDiagrams(
+    const std::string& icManagerDir, ProjectDiagrams& project,
+    const std::function<void(std::unique_ptr<IctModel>, std::string)>& onLoaded);
 
 // The listing the export writes for a diagram, one spelling for every way of naming it: two
 // diagrams with the same key write one file, the later one winning.

@@ -6,7 +6,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDockWidget>
 #include <QIcon>
+#include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
@@ -18,6 +20,9 @@
 #include <QToolButton>
 
 #include "app/appstyle.h"
+#include "app/checkscontroller.h"
+#include "app/checksdock.h"
+#include "app/rundock.h"
 #include "editor/workview.h"
 #include "mainwindowfixture.h"
 #include "model/classtable.h"
@@ -384,6 +389,41 @@ TEST_F(MainWindow, TheWindowIconIsDrawnAheadAtTheSizesWindowSystemsAskFor) {
         }
         EXPECT_LE(worst, 2) << size.width();
     }
+}
+
+// The docks are made when first shown, not with the window; the Run dock's steps answer to
+// their keys from the start.
+TEST_F(MainWindow, DocksAreMadeWhenFirstShown) {
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    EXPECT_TRUE(view->findChildren<QDockWidget*>().isEmpty());
+    EXPECT_EQ(view->findChild<QLabel*>("checksField"), nullptr);
+    EXPECT_EQ(view->findChild<QLabel*>("coverage"), nullptr);
+    auto* forward = view->findChild<QAction*>("runStepForward");
+    auto* back = view->findChild<QAction*>("runStepBack");
+    ASSERT_TRUE(forward && back);
+    EXPECT_EQ(forward->shortcut(), QKeySequence(Qt::Key_F10));
+    EXPECT_EQ(back->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F10));
+    forward->trigger();  // no run yet: nothing to step through
+    EXPECT_EQ(view->runDock, nullptr);
+
+    RunDock* run = view->runPanel();
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(view->runPanel(), run);
+    EXPECT_FALSE(run->isVisible());
+    view->checkCB();
+    const QList<QDockWidget*> docks = view->findChildren<QDockWidget*>();
+    ASSERT_EQ(docks.size(), 2);
+    // The Checks dock stands left of the Run dock, the checks label left of the coverage label.
+    auto* coverage = view->findChild<QLabel*>("coverage");
+    ASSERT_NE(coverage, nullptr);
+    coverage->setText(QStringLiteral("Coverage"));
+    coverage->show();
+    run->show();
+    QApplication::processEvents();
+    ASSERT_NE(view->checks->dock(), nullptr);
+    EXPECT_LT(view->checks->dock()->x(), run->x());
+    EXPECT_LT(view->findChild<QLabel*>("checksField")->x(), coverage->x());
 }
 
 // The buttons' pictures, read without Qt's guessing of formats, are the resource file's PNGs as
