@@ -15,6 +15,7 @@
 #include "app/projecttexts.h"
 #include "app/simulationsetup.h"
 #include "editor/textbrowse.h"
+#include "model/objectpool.h"
 #include "platform/latin1.h"
 #include "platform/launcher.h"
 #include "platform/modal.h"
@@ -120,6 +121,7 @@ int runExportCommand(const CommandWindow& window) {
         return 0;
     }
     exportProjectFiles();
+    tarvel::ObjectPool::releaseUnused();  // the project's diagrams, loaded and freed
     return 1;
 }
 

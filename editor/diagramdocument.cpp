@@ -6,6 +6,7 @@
 #include "editor/diagramstep.h"
 #include "model/hooks.h"
 #include "model/limits.h"
+#include "model/objectpool.h"
 #include "render/diagrampainter.h"
 
 namespace {
@@ -400,6 +401,7 @@ bool DiagramDocument::replaceTransition(int16_t connection, int16_t transition,
 void DiagramDocument::newDiagram(std::string fileName) {
     steps.clear();
     diagram->removeAll();
+    tarvel::ObjectPool::releaseUnused();  // the closed diagram's memory is not kept for nothing
     diagram->setFileName(std::move(fileName));
     markSaved();
     emit changed(DiagramChange{DiagramChange::What::Replaced, -1, {}});
@@ -410,6 +412,8 @@ int DiagramDocument::open(std::string fileName) {
     diagram->removeAll();  // a file that cannot be read leaves an empty diagram
     diagram->setFileName(std::move(fileName));
     const int loaded = diagram->loadFromFile();
+    // The new diagram took what it needed of the closed one's memory; the rest goes back.
+    tarvel::ObjectPool::releaseUnused();
     markSaved();
     emit changed(DiagramChange{DiagramChange::What::Replaced, -1, {}});
     return loaded;

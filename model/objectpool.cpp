@@ -1,6 +1,8 @@
 #include "model/objectpool.h"
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -26,6 +28,10 @@ void ObjectPool::release(void* block, std::size_t) noexcept {
 }
 
 std::size_t ObjectPool::slabBytesInUse() {
+    return 0;
+}
+
+std::size_t ObjectPool::releaseUnused() {
     return 0;
 }
 
@@ -75,20 +81,36 @@ Depot& depot() {
     return *d;
 }
 
-// Every slab ever made, linked through its first word: they stay reachable (for the leak
-// checker too) whatever becomes of the thread that made them.
-std::atomic<void*> slabs{nullptr};
+// Every slab in use, each holding blocks of one size: they stay reachable (for the leak checker
+// too) whatever becomes of the thread that made them. A slab's first word is its size class.
+struct Slabs {
+    std::mutex lock;
+    std::vector<char*> all;
+};
+Slabs& slabs() {
+    static Slabs* s = new Slabs;  // never destroyed, like the depot
+    return *s;
+}
 std::atomic<std::size_t> slabCount{0};
 
-char* newSlab() {
+char* newSlab(std::size_t index) {
     char* slab = static_cast<char*>(::operator new(slabBytes));
-    void* head = slabs.load(std::memory_order_relaxed);
-    do {
-        *reinterpret_cast<void**>(slab) = head;
-    } while (!slabs.compare_exchange_weak(head, slab, std::memory_order_release,
-                                          std::memory_order_relaxed));
+    *reinterpret_cast<std::size_t*>(slab) = index;
+    Slabs& s = slabs();
+    try {
+        std::lock_guard<std::mutex> hold(s.lock);
+        s.all.push_back(slab);
+    } catch (...) {
+        ::operator delete(slab);
+        throw;
+    }
     slabCount.fetch_add(1, std::memory_order_relaxed);
     return slab;
+}
+
+// How many blocks of the size class a slab holds, after its first word.
+std::size_t blocksPerSlab(std::size_t index) {
+    return (slabBytes - granule) / ((index + 1) * granule);
 }
 
 std::size_t classOf(std::size_t size) {
@@ -170,7 +192,7 @@ void* ObjectPool::allocate(std::size_t size) {
         if (!fromDepot(index, c)) {
             const std::size_t blockBytes = (index + 1) * granule;
             if (!c.rest || c.rest + blockBytes > c.restEnd) {
-                char* slab = newSlab();
+                char* slab = newSlab(index);
                 c.rest = slab + granule;  // after the link word, keeping blocks aligned
                 c.restEnd = slab + slabBytes;
             }
@@ -215,6 +237,85 @@ void ObjectPool::release(void* block, std::size_t size) noexcept {
 
 std::size_t ObjectPool::slabBytesInUse() {
     return slabCount.load(std::memory_order_relaxed) * slabBytes;
+}
+
+std::size_t ObjectPool::releaseUnused() {
+    Depot& d = depot();
+    Slabs& s = slabs();
+    std::lock_guard<std::mutex> holdDepot(d.lock);
+    std::lock_guard<std::mutex> holdSlabs(s.lock);
+    try {
+        // The free blocks this thread and the depot hold, counted by slab. Blocks in other
+        // threads' hands are not seen, so their slabs never count as free; neither does a
+        // slab still being cut into blocks, as its uncut rest is in no list.
+        std::vector<char*> sorted = s.all;
+        std::sort(sorted.begin(), sorted.end(), std::less<>{});
+        std::vector<std::size_t> freeBlocks(sorted.size(), 0);
+        auto slabAt = [&sorted](const void* block) {
+            auto it = std::upper_bound(sorted.begin(), sorted.end(),
+                                       static_cast<char*>(const_cast<void*>(block)), std::less<>{});
+            return static_cast<std::size_t>(it - sorted.begin()) - 1;
+        };
+        auto eachList = [&d](auto&& visit) {
+            for (std::size_t index = 0; index < classes; ++index) {
+                visit(local[index].free);
+                for (Batch& b : d.batches[index]) {
+                    visit(b);
+                }
+            }
+        };
+        eachList([&](const Batch& b) {
+            for (FreeBlock* f = b.first; f; f = f->next) {
+                ++freeBlocks[slabAt(f)];
+            }
+        });
+        std::vector<bool> unused(sorted.size(), false);
+        std::size_t released = 0;
+        for (std::size_t i = 0; i < sorted.size(); ++i) {
+            const auto index = *reinterpret_cast<const std::size_t*>(sorted[i]);
+            unused[i] = freeBlocks[i] == blocksPerSlab(index);
+            released += unused[i];
+        }
+        if (released == 0) {
+            return 0;
+        }
+        // The lists without the blocks of those slabs, in the same order.
+        eachList([&](Batch& b) {
+            Batch kept;
+            for (FreeBlock* f = b.first; f;) {
+                FreeBlock* next = f->next;
+                if (!unused[slabAt(f)]) {
+                    f->next = nullptr;
+                    if (kept.last) {
+                        kept.last->next = f;
+                    } else {
+                        kept.first = f;
+                    }
+                    kept.last = f;
+                    ++kept.count;
+                }
+                f = next;
+            }
+            b = kept;
+        });
+        for (auto& batches : d.batches) {
+            std::erase_if(batches, [](const Batch& b) { return b.first == nullptr; });
+        }
+        std::erase_if(s.all, [&](char* slab) {
+            return unused[static_cast<std::size_t>(
+                std::lower_bound(sorted.begin(), sorted.end(), slab, std::less<>{}) -
+                sorted.begin())];
+        });
+        for (std::size_t i = 0; i < sorted.size(); ++i) {
+            if (unused[i]) {
+                ::operator delete(sorted[i]);
+            }
+        }
+        slabCount.fetch_sub(released, std::memory_order_relaxed);
+        return released * slabBytes;
+    } catch (const std::bad_alloc&) {
+        return 0;  // no room to sort the slabs: they stay
+    }
 }
 
 #endif

@@ -51,6 +51,37 @@ TEST(ObjectPool, DiagramsMadeOnHelperThreadsAndFreedOnTheCallersReuseTheirMemory
     EXPECT_LE(tarvel::ObjectPool::slabBytesInUse(), afterFirst + afterFirst / 4);
 }
 
+TEST(ObjectPool, TheSlabsOfAFreedDiagramGoBackAndWhatLivesKeepsItsContents) {
+    tarvel::ObjectPool::releaseUnused();  // what earlier tests left free
+    auto kept = diagram(2000);
+    const std::size_t before = tarvel::ObjectPool::slabBytesInUse();
+    if (before == 0) {
+        GTEST_SKIP() << "the pool steps aside under AddressSanitizer";
+    }
+    // About 13 MB of slabs, all free again but for one item alone in its slab.
+    std::unique_ptr<ICObject> alone;
+    {
+        auto big = diagram(30000);
+        alone = std::move(big->connections[15000]->transitions[0]->inMessages[0]);
+    }
+    ASSERT_GT(tarvel::ObjectPool::slabBytesInUse(), before + (std::size_t{8} << 20));
+    EXPECT_GT(tarvel::ObjectPool::releaseUnused(), std::size_t{8} << 20);
+    // What stays: the slabs the kept diagram uses and those still being cut into blocks.
+    EXPECT_LE(tarvel::ObjectPool::slabBytesInUse(), before + (std::size_t{4} << 20));
+    EXPECT_EQ(tarvel::ObjectPool::releaseUnused(), 0u);
+    auto again = diagram(30000);
+    EXPECT_EQ(alone->name, "in");
+    EXPECT_EQ(alone->otherInfo, "0.5 p");
+    for (const auto* d : {kept.get(), again.get()}) {
+        for (std::size_t i = 0; i < d->connections.size(); ++i) {
+            ASSERT_EQ(d->states[i]->stateId, static_cast<int16_t>(i));
+            ASSERT_EQ(d->connections[i]->transitions.size(), 1u);
+            ASSERT_EQ(d->connections[i]->transitions[0]->inMessages[0]->name, "in");
+            ASSERT_EQ(d->connections[i]->transitions[0]->actions[0]->otherInfo, "f.c");
+        }
+    }
+}
+
 TEST(ObjectPool, ObjectsOfEverySizeKeepTheirContentsWhileOthersComeAndGo) {
     auto a = diagram(3000);
     auto b = diagram(3000);
