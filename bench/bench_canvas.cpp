@@ -32,7 +32,6 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <vector>
 
 #include "app/appstate.h"
 #include "app/ictview.h"
@@ -448,32 +447,65 @@ double childCpuSeconds() {
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// Wall time per start, and the child's own processor time (less disturbed by other load on
-// the machine) as the counter child_cpu_ms.
-void startChild(benchmark::State& s, const char* which) {
+// One start of the child: its wall time and its own processor time, in seconds.
+struct Start {
+    double wall = 0, cpu = 0;
+    bool ok = false;
+};
+Start startChild(const char* which) {
     const QString self = QCoreApplication::applicationFilePath();
-    double cpu = 0;
-    for (auto _ : s) {
-        const double before = childCpuSeconds();
-        QProcess child;
-        child.start(self, {QStringLiteral("--startup-child=%1").arg(QLatin1String(which))});
-        if (!child.waitForFinished(30000) || child.exitCode() != 0) {
-            s.SkipWithError("the child did not start");
-            return;
-        }
-        cpu += childCpuSeconds() - before;
-    }
-    s.counters["child_cpu_ms"] = benchmark::Counter(cpu * 1000, benchmark::Counter::kAvgIterations);
+    const double before = childCpuSeconds();
+    QElapsedTimer clock;
+    clock.start();
+    QProcess child;
+    child.start(self, {QStringLiteral("--startup-child=%1").arg(QLatin1String(which))});
+    Start s;
+    s.ok = child.waitForFinished(30000) && child.exitCode() == 0;
+    s.wall = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    s.cpu = childCpuSeconds() - before;
+    return s;
 }
 
-void Startup_Tarvel(benchmark::State& s) {
-    startChild(s, "tarvel");
+// Each iteration starts the editor and the minimal window one right after the other (taking
+// turns at going first), so that a change of load on the machine falls on both sides of the
+// ratio alike. The ratios of the sums, for wall time and for the children's own processor time
+// (less disturbed by other load), are the counters wall_ratio and cpu_ratio.
+void Startup_EditorAgainstMinimalWindow(benchmark::State& s) {
+    Start editorSum, minimalSum;
+    bool editorFirst = true;
+    for (auto _ : s) {
+        Start starts[2];
+        const char* order[2] = {"tarvel", "minimal"};
+        if (!editorFirst) {
+            std::swap(order[0], order[1]);
+        }
+        for (int i = 0; i < 2; ++i) {
+            starts[i] = startChild(order[i]);
+            if (!starts[i].ok) {
+                s.SkipWithError("the child did not start");
+                return;
+            }
+        }
+        const Start& editor = starts[editorFirst ? 0 : 1];
+        const Start& minimal = starts[editorFirst ? 1 : 0];
+        editorSum.wall += editor.wall;
+        editorSum.cpu += editor.cpu;
+        minimalSum.wall += minimal.wall;
+        minimalSum.cpu += minimal.cpu;
+        editorFirst = !editorFirst;
+    }
+    const double n = static_cast<double>(s.iterations());
+    s.counters["editor_ms"] = editorSum.wall * 1000 / n;
+    s.counters["minimal_ms"] = minimalSum.wall * 1000 / n;
+    s.counters["editor_cpu_ms"] = editorSum.cpu * 1000 / n;
+    s.counters["minimal_cpu_ms"] = minimalSum.cpu * 1000 / n;
+    s.counters["wall_ratio"] = minimalSum.wall > 0 ? editorSum.wall / minimalSum.wall : 0;
+    s.counters["cpu_ratio"] = minimalSum.cpu > 0 ? editorSum.cpu / minimalSum.cpu : 0;
 }
-void Startup_MinimalMainWindow(benchmark::State& s) {
-    startChild(s, "minimal");
-}
-BENCHMARK(Startup_Tarvel)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5);
-BENCHMARK(Startup_MinimalMainWindow)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5);
+BENCHMARK(Startup_EditorAgainstMinimalWindow)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->Repetitions(5);
 
 }  // namespace
 
@@ -490,13 +522,7 @@ int main(int argc, char** argv) {
         }
     }
     QApplication app(argc, argv);
-    // The start-up children's repetitions run interleaved with the minimal window's, so that a
-    // change of load on the machine during the run falls on both sides of the ratio alike.
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int argCount = static_cast<int>(args.size());
-    benchmark::Initialize(&argCount, args.data());
+    benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     reporter.compare("paint / bare loop", "Paint_Canvas", "Paint_BareLoop", 1.1);
     reporter.compare("paint, picture drawn again / bare loop", "Paint_CanvasRedrawn",
@@ -507,10 +533,10 @@ int main(int argc, char** argv) {
                      "Drag_NeighboursOnly", 2);
     reporter.compare("60 x 60 exposure, 32,767 states / an empty diagram", "Paint_SmallExposureBig",
                      "Paint_SmallExposureEmpty", 2);
-    reporter.compare("start-up / minimal window (wall)", "Startup_Tarvel",
-                     "Startup_MinimalMainWindow", 1.5);
-    reporter.compareCounter("start-up / minimal window (child CPU)", "Startup_Tarvel",
-                            "Startup_MinimalMainWindow", "child_cpu_ms", 1.5);
+    reporter.counter("start-up / minimal window (wall)", "Startup_EditorAgainstMinimalWindow",
+                     "wall_ratio", 1.5);
+    reporter.counter("start-up / minimal window (child CPU)", "Startup_EditorAgainstMinimalWindow",
+                     "cpu_ratio", 1.5);
     reporter.run();
     closeEditor();
     benchmark::Shutdown();
