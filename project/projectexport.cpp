@@ -282,6 +282,7 @@ struct Listing {
     std::string key;     // listingKey: listings of one key are one file
     std::string text;
     ListingFailure failure;  // set when the listing must not be written at all
+    bool made = false;       // the text is made (or refused); guarded by the pipeline's lock
 };
 
 // Makes the listing texts while the caller loads the next diagrams, so that numbering and making
@@ -317,7 +318,7 @@ public:
     void add(std::unique_ptr<IctModel> model, std::string formed) {
         {
             std::lock_guard<std::mutex> hold(lock);
-            listings.push_back({std::move(model), std::move(formed), {}, {}, {}, {}});
+            listings.push_back({std::move(model), std::move(formed), {}, {}, {}, {}, false});
         }
         added.notify_one();
     }
@@ -333,6 +334,18 @@ public:
             finished = true;
         }
         added.notify_one();
+        if (numberer.joinable() && !makers.empty()) {
+            // The loads are over, so a diagram freed now gives its memory to no load while
+            // another thread reads beside it: each one goes as soon as its text is made, while
+            // the texts of the last ones are still being made.
+            for (Listing& listing : listings) {
+                {
+                    std::unique_lock<std::mutex> hold(lock);
+                    textMade.wait(hold, [&] { return listing.made; });
+                }
+                listing.model.reset();
+            }
+        }
         if (numberer.joinable()) {
             numberer.join();
         } else {
@@ -387,6 +400,11 @@ private:
                 listing = &listings[nextText++];
             }
             makeText(*listing);
+            {
+                std::lock_guard<std::mutex> hold(lock);
+                listing->made = true;
+            }
+            textMade.notify_one();
         }
     }
 
@@ -406,6 +424,7 @@ private:
     std::mutex lock;
     std::condition_variable added;     // a diagram was added, or the last one
     std::condition_variable numbered;  // a diagram was numbered, or all of them
+    std::condition_variable textMade;  // a diagram's text was made
     std::size_t numberedCount = 0;
     std::size_t nextText = 0;  // the next numbered diagram whose text no one makes yet
     bool finished = false;
@@ -415,9 +434,9 @@ private:
 };
 
 // Writes the listings on worker threads (the files are independent, so their writes overlap)
-// while this thread frees the diagrams, which the texts no longer need. Listings that share a
-// name (door.gra, door.txt) are one job, written in project order, so the last one wins as it
-// would one after the other. Answers the failures in the order of the diagrams, for the caller
+// while this thread frees the diagrams still held, which the texts no longer need. Listings that
+// share a name (door.gra, door.txt) are one job, written in project order, so the last one wins as
+// it would one after the other. Answers the failures in the order of the diagrams, for the caller
 // to report on its own thread.
 std::vector<ListingFailure> writeListings(std::deque<Listing>& listings) {
     std::vector<ListingFailure> errors(listings.size());
