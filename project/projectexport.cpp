@@ -336,11 +336,15 @@ public:
         added.notify_one();
         if (numberer.joinable() && !makers.empty()) {
             // The loads are over, so a diagram freed now gives its memory to no load while
-            // another thread reads beside it: each one goes as soon as its text is made, while
-            // the texts of the last ones are still being made.
+            // another thread reads beside it. While texts are still being made, the time spent
+            // waiting for them frees the diagrams whose texts are done; once all are made, the
+            // rest are freed while the files are written (writeListings).
             for (Listing& listing : listings) {
                 {
                     std::unique_lock<std::mutex> hold(lock);
+                    if (madeCount == listings.size()) {
+                        break;
+                    }
                     textMade.wait(hold, [&] { return listing.made; });
                 }
                 listing.model.reset();
@@ -403,6 +407,7 @@ private:
             {
                 std::lock_guard<std::mutex> hold(lock);
                 listing->made = true;
+                ++madeCount;
             }
             textMade.notify_one();
         }
@@ -426,7 +431,8 @@ private:
     std::condition_variable numbered;  // a diagram was numbered, or all of them
     std::condition_variable textMade;  // a diagram's text was made
     std::size_t numberedCount = 0;
-    std::size_t nextText = 0;  // the next numbered diagram whose text no one makes yet
+    std::size_t nextText = 0;   // the next numbered diagram whose text no one makes yet
+    std::size_t madeCount = 0;  // texts made (or refused)
     bool finished = false;
     bool allNumbered = false;
     std::thread numberer;
