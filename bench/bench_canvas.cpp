@@ -3,8 +3,9 @@
 //   Paint:    the canvas painting 10,000 states and 10,000 connections into an image, against a
 //             bare QPainter loop drawing the same ellipses, texts, lines and markers into the
 //             same image. Goal: within 1.1x, both when the canvas copies the picture it keeps
-//             and when it draws the picture again. A repaint of a small exposed rectangle shows
-//             what the clipping saves.
+//             and when it draws the picture again (measured in turns with the loop, so that the
+//             machine's changes of speed fall on both). A repaint of a small exposed
+//             rectangle shows what the clipping saves.
 //   Picture:  over 32,767 states at the same zoom and viewport, each goal 2x: a rubber-band
 //             move, against the band's two segments drawn alone on a blank picture; a drag
 //             step of a state with four connections, against the same drag over a diagram of
@@ -138,41 +139,39 @@ void Paint_CanvasReadable(benchmark::State& s) {
 BENCHMARK(Paint_CanvasReadable)->Unit(benchmark::kMillisecond);
 
 // The same drawing calls, straight from a list of plain numbers.
-void Paint_BareLoop(benchmark::State& s) {
-    WorkView* canvas = canvasWith(Diagram::Grid);
-    const IctModel& model = *canvas->getModel();
-    struct Shape {
-        int x, y;
-        QString label;
-    };
-    std::vector<Shape> states;
-    for (const auto& st : model.states) {
-        states.push_back({st->x, st->y, QString()});
-    }
-    std::vector<std::vector<QPoint>> lines;
-    for (const auto& c : model.connections) {
-        std::vector<QPoint> line;
-        for (const Point& p : c->points) {
-            line.emplace_back(p.x, p.y);
+class BareLoop {
+public:
+    explicit BareLoop(WorkView* canvas)
+        : image(canvas->viewport()->size(), QImage::Format_ARGB32_Premultiplied),
+          font(canvas->viewport()->font()),
+          blue(WorkView::stateColour, 0),
+          ink(canvas->palette().color(QPalette::WindowText), 0),
+          green(WorkView::startColour, 0),
+          red(WorkView::endColour, 0),
+          paper(canvas->palette().color(QPalette::Base)),
+          ascent(QFontMetrics(font).ascent()) {
+        const IctModel& model = *canvas->getModel();
+        for (const auto& st : model.states) {
+            states.push_back({st->x, st->y});
         }
-        lines.push_back(std::move(line));
+        for (const auto& c : model.connections) {
+            std::vector<QPoint> line;
+            for (const Point& p : c->points) {
+                line.emplace_back(p.x, p.y);
+            }
+            lines.push_back(std::move(line));
+        }
     }
-    QImage image(canvas->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
-    const QPen blue(WorkView::stateColour, 0),
-        ink(canvas->palette().color(QPalette::WindowText), 0), green(WorkView::startColour, 0),
-        red(WorkView::endColour, 0);
-    const QBrush paper(canvas->palette().color(QPalette::Base));
-    const int ascent = QFontMetrics(canvas->viewport()->font()).ascent();
-    int i = 0;
-    for (auto _ : s) {
+
+    void draw() {
         QPainter p(&image);
         p.fillRect(image.rect(), paper);
-        p.setFont(canvas->viewport()->font());
+        p.setFont(font);
         p.setPen(blue);
-        i = 0;
-        for (const Shape& st : states) {
-            p.drawEllipse(QRect(st.x - 15, st.y - 15, 30, 30));
-            p.drawText(QPoint(st.x - 8, st.y - 8 + ascent), QString::number(i++));
+        int i = 0;
+        for (const QPoint& st : states) {
+            p.drawEllipse(QRect(st.x() - 15, st.y() - 15, 30, 30));
+            p.drawText(QPoint(st.x() - 8, st.y() - 8 + ascent), QString::number(i++));
         }
         for (const auto& line : lines) {
             p.setPen(ink);
@@ -187,9 +186,51 @@ void Paint_BareLoop(benchmark::State& s) {
         p.end();
         benchmark::ClobberMemory();
     }
+
+private:
+    QImage image;
+    QFont font;
+    QPen blue, ink, green, red;
+    QBrush paper;
+    int ascent;
+    std::vector<QPoint> states;
+    std::vector<std::vector<QPoint>> lines;
+};
+
+void Paint_BareLoop(benchmark::State& s) {
+    BareLoop bare(canvasWith(Diagram::Grid));
+    for (auto _ : s) {
+        bare.draw();
+    }
     s.SetItemsProcessed(s.iterations() * 2 * side * side);
 }
 BENCHMARK(Paint_BareLoop)->Unit(benchmark::kMillisecond);
+
+// The picture drawn again and the bare loop in turns, each iteration one of both: the machine's
+// speed changes during a run (other load, the processor's clock) fall on both sides of the
+// ratio alike. The counter ratio is that of the sums.
+void Paint_RedrawnAgainstBareLoop(benchmark::State& s) {
+    WorkView* canvas = canvasWith(Diagram::Grid);
+    BareLoop bare(canvas);
+    QImage image(canvas->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    double redrawn = 0, loop = 0;
+    for (auto _ : s) {
+        QElapsedTimer clock;
+        clock.start();
+        canvas->invalidateDrawing();
+        canvas->viewport()->render(&image);
+        benchmark::ClobberMemory();
+        const qint64 middle = clock.nsecsElapsed();
+        bare.draw();
+        redrawn += static_cast<double>(middle);
+        loop += static_cast<double>(clock.nsecsElapsed() - middle);
+    }
+    const double n = static_cast<double>(s.iterations());
+    s.counters["redrawn_ms"] = redrawn / 1e6 / n;
+    s.counters["bare_ms"] = loop / 1e6 / n;
+    s.counters["ratio"] = loop > 0 ? redrawn / loop : 0;
+}
+BENCHMARK(Paint_RedrawnAgainstBareLoop)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // A 60 x 60 pixel exposure, as a rubber-band move or an added state causes.
 void Paint_CanvasSmallExposure(benchmark::State& s) {
@@ -525,8 +566,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     reporter.compare("paint / bare loop", "Paint_Canvas", "Paint_BareLoop", 1.1);
-    reporter.compare("paint, picture drawn again / bare loop", "Paint_CanvasRedrawn",
-                     "Paint_BareLoop", 1.1);
+    reporter.counter("paint, picture drawn again / bare loop", "Paint_RedrawnAgainstBareLoop",
+                     "ratio", 1.1);
     reporter.compare("rubber-band move, 32,767 states / its two segments on a blank picture",
                      "RubberBand_Canvas", "RubberBand_BareSegments", 2);
     reporter.compare("drag step, 32,767 states / the state and its neighbours alone", "Drag_Canvas",
