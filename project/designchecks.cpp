@@ -665,15 +665,12 @@ void checkAcross(std::vector<Finding>& findings, const std::vector<ProjectDiagra
         messages += taken.contains(name) ? 0 : 1;
     }
     if (messages > maxNumberedItems || actionFirst.size() > maxNumberedItems) {
-        Finding& f = findings.emplace_back();
-        f.severity = Severity::Error;
-        f.code = "P105";
-        f.file = projectFile;
-        f.what = "project";
-        f.text = "The project has " + number(static_cast<long long>(messages)) + " messages and " +
-                 number(static_cast<long long>(actionFirst.size())) +
-                 " actions; at most 32767 of each can be numbered, so the export writes nothing. "
-                 "Split the project.";
+        Findings(findings, projectFile)
+            .add(Severity::Error, "P105", "project",
+                 "The project has " + number(static_cast<long long>(messages)) + " messages and " +
+                     number(static_cast<long long>(actionFirst.size())) +
+                     " actions; at most 32767 of each can be numbered, so the export writes "
+                     "nothing. Split the project.");
     }
 
     // Messages and ICs that lead nowhere, once per diagram and name at their first place.
@@ -786,16 +783,13 @@ std::vector<Finding> checkProject(const std::string& icManagerDir, const IctMode
 
     std::error_code ec;
     if (project.words.empty()) {
-        Finding& f = findings.emplace_back();
-        f.severity = Severity::Note;
-        f.code = "P302";
-        f.file = projectFile;
-        f.what = "project";
-        f.text = std::filesystem::exists(localPath(projectFile), ec)
+        Findings(findings, projectFile)
+            .add(Severity::Note, "P302", "project",
+                 std::filesystem::exists(localPath(projectFile), ec)
                      ? "The project lists no diagram, so the export writes an ic.dat without "
                        "any type. Add the diagrams in the project dialog."
                      : "There is no project file, so the export writes an ic.dat without any "
-                       "type. List the diagrams in the project dialog.";
+                       "type. List the diagrams in the project dialog.");
     }
 
     const std::string editedPath =
@@ -824,14 +818,11 @@ std::vector<Finding> checkProject(const std::string& icManagerDir, const IctMode
         if (!loaded) {
             const std::string reason = project.loadErrors[nextFailed++];
             if (!isEdited) {
-                Finding& f = findings.emplace_back();
-                f.severity = Severity::Error;
-                f.code = "P103";
-                f.file = path;
-                f.what = "diagram";
-                f.text = "The project lists this file, but it cannot be loaded (" + reason +
-                         "); the export leaves it out without a word. Correct the project "
-                         "list or restore the file.";
+                Findings(findings, path)
+                    .add(Severity::Error, "P103", "diagram",
+                         "The project lists this file, but it cannot be loaded (" + reason +
+                             "); the export leaves it out without a word. Correct the project "
+                             "list or restore the file.");
                 continue;
             }
         }
@@ -841,33 +832,26 @@ std::vector<Finding> checkProject(const std::string& icManagerDir, const IctMode
         IctModel named;
         named.setFileName(path);
         if (named.listingReplacesDiagram()) {
-            Finding& f = findings.emplace_back();
-            f.severity = Severity::Error;
-            f.code = "P106";
-            f.file = file;
-            f.what = "diagram";
-            f.text =
-                "The listing of this diagram would be the diagram file itself, so the export "
-                "writes none. Rename the file to end in .gra.";
+            Findings(findings, file)
+                .add(Severity::Error, "P106", "diagram",
+                     "The listing of this diagram would be the diagram file itself, so the export "
+                     "writes none. Rename the file to end in .gra.");
         }
 
         // Two words whose listings are one file: the later export overwrites the earlier.
         const std::string listing = listingKey(named);
         auto [owner, first] = listingOwner.try_emplace(listing, Owner{file, canonical(path)});
         if (!first) {
-            Finding& f = findings.emplace_back();
-            f.severity = Severity::Error;
-            f.code = "P104";
-            f.file = file;
-            f.what = "diagram";
-            f.text = owner->second.path == canonical(path)
+            Findings(findings, file)
+                .add(Severity::Error, "P104", "diagram",
+                     owner->second.path == canonical(path)
                          ? "The project lists this diagram twice; its listing is written twice "
                            "and the IC manager leaves the second out. Remove one of them from "
                            "the project."
                          : "The listing of this diagram, " + named.listingFileName() +
                                ", is also the listing of " + owner->second.file +
                                ", so the export writes one over the other. Rename one of the "
-                               "files.";
+                               "files.");
             continue;
         }
 
@@ -876,15 +860,12 @@ std::vector<Finding> checkProject(const std::string& icManagerDir, const IctMode
         const std::string type = diagramName(project.words[w]);
         auto [typeFirst, firstOfType] = typeOwner.try_emplace(type, file);
         if (!firstOfType) {
-            Finding& f = findings.emplace_back();
-            f.severity = Severity::Warning;
-            f.code = "P203";
-            f.file = file;
-            f.what = "diagram";
-            f.text = "The IC type name " + type + " of this diagram is also that of " +
-                     typeFirst->second +
-                     ", listed before it, so the IC manager leaves this diagram out of the "
-                     "simulation. Rename one of the files.";
+            Findings(findings, file)
+                .add(Severity::Warning, "P203", "diagram",
+                     "The IC type name " + type + " of this diagram is also that of " +
+                         typeFirst->second +
+                         ", listed before it, so the IC manager leaves this diagram out of the "
+                         "simulation. Rename one of the files.");
         }
         diagrams.push_back({file, model, isEdited});
     }
