@@ -600,8 +600,7 @@ bool WorkView::moveBandAlone(QPainter& painter, const QRegion& exposed) {
     const double s = scale();
     painter.scale(s, s);
     painter.translate(-xOffset, -yOffset);
-    painter.setPen(QPen(ink(), 0));
-    painter.drawLine(band->first.x, band->first.y, band->second.x, band->second.y);
+    drawConnectionInProgress(painter);  // the band alone: bandAlone() leaves no fixed legs
     bandShown->band = *band;
     bandRequest = QRect();
     return true;
